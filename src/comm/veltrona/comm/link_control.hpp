@@ -1,0 +1,68 @@
+// Bringing the radio link up and down: the link handle the application record holds, the
+// resynchronisation burst that sets the radio to the program's state, and port discovery.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "veltrona/channel.hpp"
+#include "veltrona/comm/link_messages.hpp"
+#include "veltrona/mode.hpp"
+#include "veltrona/repaint.hpp"
+#include "veltrona/result.hpp"
+
+namespace veltrona::comm {
+
+using StopFlag = std::shared_ptr<std::atomic<bool>>;
+
+// The link state of the application record: present channel ends while a worker may run.
+struct LinkHandle {
+  bool connected = false;
+  std::optional<Sender<RadioCommand>> command_sender;
+  std::optional<Receiver<LinkEvent>> event_receiver;
+  StopFlag link_stop_flag = std::make_shared<std::atomic<bool>>(false);
+};
+
+// What the program knows of the radio, pushed to it on connecting.
+struct RadioSnapshot {
+  std::uint64_t frequency_a = 0, frequency_b = 0;
+  Mode mode_a = Mode::Usb, mode_b = Mode::Usb;
+  std::uint8_t filter_a = 1, filter_b = 1;
+  bool is_data_mode_a = false, is_data_mode_b = false;
+  std::uint8_t active_vfo = 0;
+  bool split_active = false;
+  std::uint8_t af_gain = 0, rf_gain = 0, squelch = 0, mic_gain = 0, rf_power = 0,
+               comp_level = 0, monitor_level = 0, preamp = 0;
+  bool attenuator = false;
+  std::uint8_t agc = 0;
+  bool tuner = false, noise_blanker = false, noise_reduction = false;
+  std::uint8_t noise_blanker_level = 0, noise_reduction_level = 0;
+  bool scope_enabled = false;
+  std::uint8_t usb_rx_level = 0, usb_tx_level = 0;
+  bool ptt_active = false;
+};
+
+// The 29 commands, in order, that set the radio to `state`.
+std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& state);
+
+// Opens the port and starts a detached worker on it. On failure: "Erreur d'ouverture: " and
+// the reason, and everything given is released.
+Status spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
+                         Receiver<RadioCommand> commands, Sender<LinkEvent> events,
+                         StopFlag stop_flag, RepaintHandle repaint);
+
+// New channels, a new worker, then the burst. `connected` is set only on success.
+Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
+                  const RadioSnapshot& state, RepaintHandle repaint);
+
+// Unkeys first if `ptt_active`, sends Stop, raises the stop flag, drops both channel ends.
+void stop_link(LinkHandle& link, bool ptt_active);
+
+// The serial ports present, in the order the system lists them; an error leaves `ports` as is.
+void refresh_ports(std::vector<std::string>& ports);
+
+}  // namespace veltrona::comm

@@ -1,0 +1,1 @@
+// Placeholder so the library links until its first real source lands.

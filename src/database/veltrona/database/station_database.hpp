@@ -1,0 +1,76 @@
+// The operations on memories.db: opening, schema and seed, the memory and settings stores and
+// the schedule lookups. Each operation opens its own connection and closes it before returning.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "veltrona/database/sqlite_handles.hpp"
+#include "veltrona/mode.hpp"
+#include "veltrona/result.hpp"
+
+namespace veltrona::database {
+
+struct MemoryEntry {
+  std::int32_t id = 0;
+  std::string category;
+  std::string name;
+  std::uint64_t frequency = 0;
+  Mode mode = Mode::Am;
+  bool is_data = false;
+  std::uint8_t filter = 1;
+  std::uint8_t preamp = 0;
+  friend bool operator==(const MemoryEntry&, const MemoryEntry&) = default;
+};
+
+struct EibiEntry {
+  std::uint64_t frequency = 0;
+  std::string station;
+  std::string time;
+  std::string language;
+  std::string target;
+  friend bool operator==(const EibiEntry&, const EibiEntry&) = default;
+};
+
+using SettingsMap = std::unordered_map<std::string, std::string>;
+using SettingsBatch = std::vector<std::pair<std::string, std::string>>;
+
+// Holds only the file's path ("memories.db" in the working directory unless told otherwise).
+class StationDatabase {
+ public:
+  explicit StationDatabase(std::filesystem::path file = "memories.db") : file_(std::move(file)) {}
+  const std::filesystem::path& file() const { return file_; }
+
+  // Read-write-create, 5 s busy timeout, write-ahead log.
+  Result<Connection> open_connection() const;
+
+  // Schema, migration and seed, then load_memories. Never fails: an empty list instead.
+  std::vector<MemoryEntry> prepare_database() const;
+  std::vector<MemoryEntry> load_memories() const;
+  Status insert_memory(const MemoryEntry& entry) const;  // entry.id is ignored
+  Status update_memory(const MemoryEntry& entry) const;  // by entry.id
+  Status delete_memory(std::int32_t id) const;
+
+  SettingsMap load_settings() const;
+  Status save_settings(const SettingsBatch& pairs) const;  // all or nothing
+
+  std::vector<EibiEntry> search_stations(std::string_view text, std::uint64_t frequency) const;
+  std::vector<EibiEntry> probable_stations(std::uint64_t frequency) const;
+
+ private:
+  std::filesystem::path file_;
+};
+
+// The schedule entry's "HHMM-HHMM" window holds the UTC time hour:minute (ends inclusive).
+bool is_on_air(std::string_view time, int hour, int minute);
+
+// application/x-www-form-urlencoded form of a UTF-8 text (space as '+').
+std::string url_form_encode(std::string_view text);
+
+}  // namespace veltrona::database
