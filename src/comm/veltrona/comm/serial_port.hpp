@@ -1,0 +1,52 @@
+// The serial port the link worker owns: 8N1, no flow control, DTR and RTS inactive, reads that
+// wait at most 10 ms and report a time-out apart from errors, and a write-all with its own
+// time-out. POSIX termios on Linux, the comm API on Windows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "veltrona/result.hpp"
+
+namespace veltrona::comm {
+
+struct ReadOutcome {
+  enum class Kind { Data, TimedOut, Failed };
+  Kind kind = Kind::TimedOut;
+  std::size_t count = 0;  // bytes read, for Data
+  std::string error;      // the system's text, for Failed (a vanished device is Failed)
+};
+
+class SerialPort {
+ public:
+  // Opens `name` (a device path on Linux, "COM3" on Windows) at `baud_rate` bit/s.
+  static Result<SerialPort> open(const std::string& name, std::uint32_t baud_rate);
+
+  SerialPort(SerialPort&& other) noexcept;
+  SerialPort& operator=(SerialPort&& other) noexcept;
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+  ~SerialPort();
+
+  // Returns at once with what is waiting, or after 10 ms with TimedOut.
+  ReadOutcome read(std::span<std::uint8_t> buffer);
+  // Writes every byte or fails (time-out or error).
+  Status write_all(std::span<const std::uint8_t> bytes);
+
+ private:
+#ifdef _WIN32
+  explicit SerialPort(void* handle) : handle_(handle) {}
+  void* handle_ = nullptr;
+#else
+  explicit SerialPort(int fd) : fd_(fd) {}
+  int fd_ = -1;
+#endif
+};
+
+// Names of the serial ports present, in the system's order.
+Result<std::vector<std::string>> list_serial_ports();
+
+}  // namespace veltrona::comm
