@@ -12,9 +12,11 @@ add_library(imgui STATIC
   ${VELTRONA_IMGUI_DIR}/imgui_widgets.cpp
   ${VELTRONA_IMGUI_DIR}/imgui_demo.cpp
   ${VELTRONA_IMGUI_DIR}/misc/freetype/imgui_freetype.cpp
-  ${VELTRONA_IMGUI_DIR}/misc/cpp/imgui_stdlib.cpp)
+  ${VELTRONA_IMGUI_DIR}/misc/cpp/imgui_stdlib.cpp
+  ${PROJECT_SOURCE_DIR}/src/gui/view/widgets/item_hooks.cpp)
 target_include_directories(imgui SYSTEM PUBLIC
   ${VELTRONA_IMGUI_DIR} ${VELTRONA_IMGUI_DIR}/misc/cpp ${VELTRONA_IMGUI_DIR}/misc/freetype)
+target_include_directories(imgui PRIVATE ${PROJECT_SOURCE_DIR}/src/gui/view)
 # The test-engine hooks only call out when a context's TestEngineHookItems is set, which the
 # interface test harness does; the program's contexts leave it clear.
 target_compile_definitions(imgui PUBLIC IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE
