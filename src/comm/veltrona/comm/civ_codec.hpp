@@ -2,7 +2,9 @@
 // that cuts the received byte stream into accepted frames, in place.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,20 +18,60 @@ inline constexpr std::uint8_t BROADCAST_ADDRESS = 0x00;
 inline constexpr std::uint8_t PREAMBLE = 0xFE;
 inline constexpr std::uint8_t END_OF_MESSAGE = 0xFD;
 
+// Past this many unparsed bytes without an end of message, a partial frame is given up.
+inline constexpr std::size_t MAX_PARTIAL_FRAME = 1024;
+// The shortest frame: FE FE destination source command FD.
+inline constexpr std::size_t MIN_FRAME_LENGTH = 6;
+
 using CivFrame = std::vector<std::uint8_t>;
 
 // FE FE 94 E0 command [sub-command] data FD.
 CivFrame build_frame(std::uint8_t command, std::optional<std::uint8_t> sub_command,
                      std::span<const std::uint8_t> data = {});
 
+// Ten decimal digits, least significant pair first; digits above 1 GHz are dropped.
 std::array<std::uint8_t, 5> encode_frequency(std::uint64_t hz);
+// Nibbles above 9 are not rejected: they contribute their value.
 std::uint64_t decode_frequency(std::span<const std::uint8_t, 5> bytes);
+// 0..255 as 0H TU.
 std::array<std::uint8_t, 2> encode_level(std::uint8_t level);
+// Big-endian BCD pairs, clamped to 255; one byte alone is its BCD value, no byte is 0.
 std::uint8_t decode_level(std::span<const std::uint8_t> bytes);
 
-// Removes complete frames from the front of `buffer` and calls `accept` with each accepted one
-// (FE FE E0|00 94 ... FD), in order.
+// Whether a candidate frame (FE FE ... FD) comes from the radio to us or to everyone.
+inline bool is_accepted_frame(std::span<const std::uint8_t> frame) {
+  return frame.size() >= MIN_FRAME_LENGTH &&
+         (frame[2] == CONTROLLER_ADDRESS || frame[2] == BROADCAST_ADDRESS) &&
+         frame[3] == TRANSCEIVER_ADDRESS;
+}
+
+// Removes complete frames from the front of `buffer` and calls `accept` with a view of each
+// accepted one (FE FE E0|00 94 ... FD), in order. Rejected frames and the stray bytes before a
+// preamble are removed silently. The view is valid only during the call. Consumed bytes are
+// removed once, at the end, by moving the remaining tail to the front.
 template <class Accept>
-void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept);
+void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept) {
+  const auto begin = buffer.begin();
+  std::size_t consumed = 0;
+  while (buffer.size() - consumed >= 2) {
+    const auto rest = begin + static_cast<std::ptrdiff_t>(consumed);
+    const auto preamble = std::adjacent_find(
+        rest, buffer.end(),
+        [](std::uint8_t a, std::uint8_t b) { return a == PREAMBLE && b == PREAMBLE; });
+    if (preamble == buffer.end()) break;
+    const auto end_mark = std::find(preamble, buffer.end(), END_OF_MESSAGE);
+    if (end_mark == buffer.end()) {
+      if (buffer.size() - consumed > MAX_PARTIAL_FRAME) {
+        consumed = static_cast<std::size_t>(preamble - begin) + 1;
+      }
+      break;
+    }
+    const std::span<const std::uint8_t> frame(&*preamble,
+                                              static_cast<std::size_t>(end_mark - preamble) + 1);
+    consumed = static_cast<std::size_t>(end_mark - begin) + 1;
+    if (is_accepted_frame(frame)) accept(frame);
+  }
+  if (consumed > 0) buffer.erase(begin, begin + static_cast<std::ptrdiff_t>(consumed));
+}
 
 }  // namespace veltrona::comm

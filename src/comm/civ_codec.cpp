@@ -1,0 +1,63 @@
+// Frame building and the BCD packing of frequencies and levels for the CI-V link.
+#include "veltrona/comm/civ_codec.hpp"
+
+namespace veltrona::comm {
+
+namespace {
+std::uint32_t bcd_value(std::uint8_t byte) {
+  return (byte >> 4) * 10u + (byte & 0x0Fu);
+}
+}  // namespace
+
+CivFrame build_frame(std::uint8_t command, std::optional<std::uint8_t> sub_command,
+                     std::span<const std::uint8_t> data) {
+  CivFrame frame;
+  frame.reserve(7 + data.size());
+  frame.insert(frame.end(), {PREAMBLE, PREAMBLE, TRANSCEIVER_ADDRESS, CONTROLLER_ADDRESS, command});
+  if (sub_command) frame.push_back(*sub_command);
+  frame.insert(frame.end(), data.begin(), data.end());
+  frame.push_back(END_OF_MESSAGE);
+  return frame;
+}
+
+std::array<std::uint8_t, 5> encode_frequency(std::uint64_t hz) {
+  std::array<std::uint8_t, 5> field{};
+  for (auto& byte : field) {
+    const auto low = static_cast<std::uint8_t>(hz % 10);
+    hz /= 10;
+    const auto high = static_cast<std::uint8_t>(hz % 10);
+    hz /= 10;
+    byte = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return field;
+}
+
+std::uint64_t decode_frequency(std::span<const std::uint8_t, 5> bytes) {
+  std::uint64_t hz = 0;
+  std::uint64_t weight = 1;
+  for (const std::uint8_t byte : bytes) {
+    hz += bcd_value(byte) * weight;
+    weight *= 100;
+  }
+  return hz;
+}
+
+std::array<std::uint8_t, 2> encode_level(std::uint8_t level) {
+  return {static_cast<std::uint8_t>(level / 100),
+          static_cast<std::uint8_t>((level % 100) / 10 * 16 + level % 10)};
+}
+
+std::uint8_t decode_level(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return 0;
+  if (bytes.size() == 1) return static_cast<std::uint8_t>(bcd_value(bytes[0]));
+  // The last pair carries units and hundreds; every byte before it weighs at least 10 000, so
+  // any non-zero one saturates the result (exact arithmetic, no wrap-around on long fields).
+  const std::size_t n = bytes.size();
+  const std::uint32_t value = bcd_value(bytes[n - 1]) + bcd_value(bytes[n - 2]) * 100;
+  const bool overflow =
+      std::any_of(bytes.begin(), bytes.end() - 2, [](std::uint8_t b) { return b != 0; });
+  if (overflow || value > 255) return 255;
+  return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace veltrona::comm
