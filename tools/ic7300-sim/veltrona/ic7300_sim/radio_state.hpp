@@ -1,0 +1,51 @@
+// What the simulated IC-7300 remembers: both VFOs, the selected VFO, split, the eleven levels,
+// the switches, transmit, power and the scope output. Plain values, CI-V codes as they travel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace veltrona::sim {
+
+struct VfoState {
+  std::uint64_t frequency_hz = 14'074'000;
+  std::uint8_t mode_code = 0x01;  // CI-V operating-mode code: 00 LSB, 01 USB, 02 AM, 03 CW, ...
+  std::uint8_t filter = 1;        // 1..3
+  bool data_mode = false;
+};
+
+struct RadioState {
+  std::array<VfoState, 2> vfo{};
+  std::uint8_t active_vfo = 0;  // 0 = A, 1 = B
+  bool split = false;
+
+  std::uint8_t af_gain = 128;
+  std::uint8_t rf_gain = 255;
+  std::uint8_t squelch = 0;
+  std::uint8_t rf_power = 128;
+  std::uint8_t mic_gain = 128;
+  std::uint8_t comp_level = 0;
+  std::uint8_t monitor_level = 0;
+  std::uint8_t noise_blanker_level = 128;
+  std::uint8_t noise_reduction_level = 128;
+  std::uint8_t usb_rx_level = 128;
+  std::uint8_t usb_tx_level = 128;
+
+  std::uint8_t preamp = 0;  // 0 off, 1 AMP1, 2 AMP2
+  std::uint8_t agc = 2;     // 1 FAST, 2 MID, 3 SLOW
+  bool attenuator = false;
+  bool tuner = false;
+  bool tuning = false;  // a tuner start (1C 01 02) is in progress
+  bool noise_blanker = false;
+  bool noise_reduction = false;
+
+  bool transmitting = false;
+  bool powered_on = true;
+  bool scope_on = false;      // 27 10
+  bool scope_output = false;  // 27 11: waveform data sent over CI-V
+
+  VfoState& active() { return vfo[active_vfo & 1]; }
+  const VfoState& active() const { return vfo[active_vfo & 1]; }
+};
+
+}  // namespace veltrona::sim
