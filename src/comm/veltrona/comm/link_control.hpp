@@ -11,13 +11,12 @@
 
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_messages.hpp"
+#include "veltrona/comm/link_worker.hpp"
 #include "veltrona/mode.hpp"
 #include "veltrona/repaint.hpp"
 #include "veltrona/result.hpp"
 
 namespace veltrona::comm {
-
-using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
 // The link state of the application record: present channel ends while a worker may run.
 struct LinkHandle {
@@ -35,8 +34,8 @@ struct RadioSnapshot {
   bool is_data_mode_a = false, is_data_mode_b = false;
   std::uint8_t active_vfo = 0;
   bool split_active = false;
-  std::uint8_t af_gain = 0, rf_gain = 0, squelch = 0, mic_gain = 0, rf_power = 0,
-               comp_level = 0, monitor_level = 0, preamp = 0;
+  std::uint8_t af_gain = 0, rf_gain = 0, squelch = 0, mic_gain = 0, rf_power = 0, comp_level = 0,
+               monitor_level = 0, preamp = 0;
   bool attenuator = false;
   std::uint8_t agc = 0;
   bool tuner = false, noise_blanker = false, noise_reduction = false;
@@ -55,12 +54,23 @@ Status spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
                          Receiver<RadioCommand> commands, Sender<LinkEvent> events,
                          StopFlag stop_flag, RepaintHandle repaint);
 
-// New channels, a new worker, then the burst. `connected` is set only on success.
+// New channels, a fresh stop flag, a new worker, then the burst. `connected` is set only on
+// success; on failure the new, workerless channel ends stay in `link`. Each connection has a
+// flag of its own, so a previous worker still busy with its queue sees its own raised flag and
+// ends, whatever the next connection does.
 Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
                   const RadioSnapshot& state, RepaintHandle repaint);
 
 // Unkeys first if `ptt_active`, sends Stop, raises the stop flag, drops both channel ends.
+// Does not wait for the worker, which closes the port itself within one cycle.
 void stop_link(LinkHandle& link, bool ptt_active);
+
+// Connects, then switches the radio on once the burst has gone out.
+Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
+                const RadioSnapshot& state, RepaintHandle repaint);
+
+// If connected: switches the radio off, gives the worker 100 ms to write it, disconnects.
+void power_off(LinkHandle& link, bool ptt_active);
 
 // The serial ports present, in the order the system lists them; an error leaves `ports` as is.
 void refresh_ports(std::vector<std::string>& ports);

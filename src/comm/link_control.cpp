@@ -1,0 +1,122 @@
+// Connection control: opening the port and starting the worker, the resynchronisation burst,
+// disconnecting, the power sequences and the list of serial ports.
+#include "veltrona/comm/link_control.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "veltrona/comm/serial_port.hpp"
+
+namespace veltrona::comm {
+
+std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& s) {
+  return {
+      command::SelectVfo{0},
+      command::SetFrequency{s.frequency_a},
+      command::SetMode{s.mode_a, s.filter_a},
+      command::SetDataMode{s.is_data_mode_a},
+      command::SelectVfo{1},
+      command::SetFrequency{s.frequency_b},
+      command::SetMode{s.mode_b, s.filter_b},
+      command::SetDataMode{s.is_data_mode_b},
+      command::SelectVfo{s.active_vfo},
+      command::SetSplit{s.split_active},
+      command::SetAfGain{s.af_gain},
+      command::SetRfGain{s.rf_gain},
+      command::SetSquelch{s.squelch},
+      command::SetMicGain{s.mic_gain},
+      command::SetRfPower{s.rf_power},
+      command::SetCompLevel{s.comp_level},
+      command::SetMonitorLevel{s.monitor_level},
+      command::SetPreamp{s.preamp},
+      command::SetAttenuator{s.attenuator},
+      command::SetAgc{s.agc},
+      command::SetTuner{s.tuner},
+      command::SetNoiseBlanker{s.noise_blanker},
+      command::SetNoiseReduction{s.noise_reduction},
+      command::SetNoiseBlankerLevel{s.noise_blanker_level},
+      command::SetNoiseReductionLevel{s.noise_reduction_level},
+      command::SetScope{s.scope_enabled},
+      command::SetUsbRxLevel{s.usb_rx_level},
+      command::SetUsbTxLevel{s.usb_tx_level},
+      command::SetPtt{s.ptt_active},
+  };
+}
+
+Status spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
+                         Receiver<RadioCommand> commands, Sender<LinkEvent> events,
+                         StopFlag stop_flag, RepaintHandle repaint) {
+  auto port = SerialPort::open(port_name, baud_rate);
+  if (!port) return fail("Erreur d'ouverture: " + port.error());
+  LinkWorkerContext context{std::move(events), std::move(commands), std::move(repaint),
+                            std::move(stop_flag), std::move(port).value()};
+  try {
+    std::thread(run_link_worker, std::move(context)).detach();
+  } catch (const std::system_error& error) {
+    // Without a worker thread the program cannot work at all.
+    std::fprintf(stderr, "Impossible de lancer la liaison : %s\n", error.what());
+    std::abort();
+  }
+  return {};
+}
+
+Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
+                  const RadioSnapshot& state, RepaintHandle repaint) {
+  auto [command_sender, command_receiver] = make_channel<RadioCommand>();
+  auto [event_sender, event_receiver] = make_channel<LinkEvent>();
+  link.command_sender.emplace(std::move(command_sender));
+  link.event_receiver.emplace(std::move(event_receiver));
+  // A fresh flag rather than clearing the old one: the previous worker may not have seen its
+  // raised flag yet, and must still end. A worker whose channel ends are being replaced here
+  // could never be reached again, so its flag is raised too.
+  link.link_stop_flag->store(true);
+  link.link_stop_flag = std::make_shared<std::atomic<bool>>(false);
+
+  Status spawned =
+      spawn_link_worker(port_name, baud_rate, std::move(command_receiver), std::move(event_sender),
+                        link.link_stop_flag, std::move(repaint));
+  if (!spawned) return spawned;
+
+  link.connected = true;
+  for (RadioCommand& command : resynchronisation_burst(state)) {
+    (void)link.command_sender->send(std::move(command));
+  }
+  return {};
+}
+
+void stop_link(LinkHandle& link, bool ptt_active) {
+  if (link.command_sender) {
+    if (ptt_active) (void)link.command_sender->send(command::SetPtt{false});
+    (void)link.command_sender->send(command::Stop{});
+  }
+  link.link_stop_flag->store(true);
+  link.connected = false;
+  link.command_sender.reset();
+  link.event_receiver.reset();
+}
+
+Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
+                const RadioSnapshot& state, RepaintHandle repaint) {
+  Status started = start_link(link, port_name, baud_rate, state, std::move(repaint));
+  if (!started) return started;
+  (void)link.command_sender->send(command::SetPower{true});
+  return {};
+}
+
+void power_off(LinkHandle& link, bool ptt_active) {
+  if (!link.connected) return;
+  if (link.command_sender) (void)link.command_sender->send(command::SetPower{false});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  stop_link(link, ptt_active);
+}
+
+void refresh_ports(std::vector<std::string>& ports) {
+  auto listed = list_serial_ports();
+  if (listed) ports = std::move(listed).value();
+}
+
+}  // namespace veltrona::comm

@@ -1,0 +1,147 @@
+// The decoder of the radio's replies and reports: a straight chain of tests on the command
+// byte and the frame length, first match wins, plus the scope division reassembly.
+#include "veltrona/comm/response_decoder.hpp"
+
+#include "veltrona/comm/civ_codec.hpp"
+#include "veltrona/mode.hpp"
+
+namespace veltrona::comm {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// The bytes between the first `offset` bytes and the closing FD.
+Bytes field_from(Bytes frame, std::size_t offset) {
+  return frame.subspan(offset, frame.size() - 1 - offset);
+}
+
+std::optional<LinkEvent> decode_frequency_report(Bytes frame) {
+  const std::uint64_t hz = decode_frequency(frame.subspan<5, 5>());
+  if (hz < MIN_REPORTED_FREQUENCY || hz > MAX_REPORTED_FREQUENCY) return std::nullopt;
+  return event::Frequency{hz};
+}
+
+std::optional<LinkEvent> decode_mode_report(Bytes frame, bool worker_data_mode) {
+  const auto mode = mode_from_code(frame[5]);
+  if (!mode) return std::nullopt;
+  if (frame.size() >= 9) return event::Mode{*mode, frame[7], frame[6] == 0x01};
+  return event::Mode{*mode, frame[6], worker_data_mode};
+}
+
+std::optional<LinkEvent> decode_level_report(Bytes frame) {
+  const std::uint8_t level = decode_level(field_from(frame, 6));
+  switch (frame[5]) {
+    case 0x01:
+      return event::AfGain{level};
+    case 0x02:
+      return event::RfGain{level};
+    case 0x03:
+      return event::Squelch{level};
+    case 0x06:
+      return event::NoiseReductionLevel{level};
+    case 0x0A:
+      return event::RfPower{level};
+    case 0x0B:
+      return event::MicGain{level};
+    case 0x0E:
+      return event::CompLevel{level};
+    case 0x12:
+      return event::NoiseBlankerLevel{level};
+    case 0x15:
+      return event::MonitorLevel{level};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LinkEvent> decode_function_report(Bytes frame) {
+  // In a 7-byte frame this is the closing FD, used as it stands.
+  const std::uint8_t value = frame[6];
+  switch (frame[5]) {
+    case 0x02:
+      return event::Preamp{value};
+    case 0x12:
+      return event::Agc{value};
+    case 0x22:
+      return event::NoiseBlanker{value == 0x01};
+    case 0x40:
+      return event::NoiseReduction{value == 0x01};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<LinkEvent> decode_usb_level_report(Bytes frame) {
+  if (frame[5] != 0x05 || frame[6] != 0x00) return std::nullopt;
+  const std::uint8_t level = decode_level(field_from(frame, 8));
+  if (frame[7] == 0x60) return event::UsbRxLevel{level};
+  if (frame[7] == 0x65) return event::UsbTxLevel{level};
+  return std::nullopt;
+}
+
+std::optional<LinkEvent> decode_transmit_report(Bytes frame, bool& worker_transmitting) {
+  const bool on = frame[6] == 0x01;
+  if (frame[5] == 0x00) {
+    worker_transmitting = on;
+    return event::Transmitting{on};
+  }
+  if (frame[5] == 0x01) return event::Tuner{on};
+  return std::nullopt;
+}
+
+std::optional<LinkEvent> gather_scope_division(Bytes frame, std::vector<std::uint8_t>& sweep) {
+  if (frame[5] != 0x00) return std::nullopt;
+  const std::uint8_t division = frame[7];
+  if (division == 0x01) {
+    sweep.clear();
+    return std::nullopt;
+  }
+  if (division < 0x02 || division > 0x11) return std::nullopt;
+  if (frame.size() > 9) {
+    const Bytes payload = field_from(frame, 9);
+    if (sweep.size() + payload.size() > MAX_SWEEP_BUFFER) sweep.clear();
+    if (payload.size() <= MAX_SWEEP_BUFFER)
+      sweep.insert(sweep.end(), payload.begin(), payload.end());
+  }
+  if (division == 0x11 && !sweep.empty()) return event::Scope{sweep};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, DecoderState& state) {
+  const std::size_t length = frame.size();
+  if (length < MIN_FRAME_LENGTH) return std::nullopt;
+  const std::uint8_t command = frame[4];
+
+  if (length >= 9 && command == 0x27) return gather_scope_division(frame, state.sweep_buffer);
+  if (command == 0x03) {
+    if (length >= 11) return decode_frequency_report(frame);
+    return std::nullopt;
+  }
+  if (length >= 11 && command == 0x00) return decode_frequency_report(frame);
+  if (command == 0x04) {
+    if (length >= 8) return decode_mode_report(frame, state.worker_data_mode);
+    return std::nullopt;
+  }
+  if (length >= 8 && command == 0x01) return decode_mode_report(frame, state.worker_data_mode);
+  if (length >= 7 && command == 0x07) {
+    if (frame[5] == 0x00) return event::ActiveVfo{0};
+    if (frame[5] == 0x01) return event::ActiveVfo{1};
+    return std::nullopt;
+  }
+  if (length >= 7 && command == 0x0F) return event::Split{frame[5] == 0x01};
+  if (length >= 8 && command == 0x15) {
+    return event::Meter{frame[5], decode_level(field_from(frame, 6))};
+  }
+  if (length >= 7 && command == 0x11) return event::Attenuator{frame[5] == 0x20};
+  if (length >= 8 && command == 0x14) return decode_level_report(frame);
+  if (length >= 7 && command == 0x16) return decode_function_report(frame);
+  if (length >= 11 && command == 0x1A) return decode_usb_level_report(frame);
+  if (length >= 7 && command == 0x1C)
+    return decode_transmit_report(frame, state.worker_transmitting);
+  return std::nullopt;
+}
+
+}  // namespace veltrona::comm

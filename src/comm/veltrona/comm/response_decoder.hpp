@@ -1,0 +1,33 @@
+// Turns one accepted CI-V frame from the radio into at most one LinkEvent, and reassembles the
+// scope's numbered divisions into whole sweeps. Runs on the link worker's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "veltrona/comm/link_messages.hpp"
+
+namespace veltrona::comm {
+
+// No real sweep comes near this (one is 475 bytes, twice that after a lost division 01): past
+// it, the divisions gathered so far are given up and gathering starts over.
+inline constexpr std::size_t MAX_SWEEP_BUFFER = 4096;
+
+inline constexpr std::uint64_t MIN_REPORTED_FREQUENCY = 30'000;
+inline constexpr std::uint64_t MAX_REPORTED_FREQUENCY = 74'800'000;
+
+// The part of the worker's own state the decoder reads and writes.
+struct DecoderState {
+  std::vector<std::uint8_t> sweep_buffer;
+  bool worker_transmitting = false;  // written by every transmit-state reply
+  bool worker_data_mode = false;     // read: the data flag of short mode replies
+};
+
+// `frame` is an accepted frame (see is_accepted_frame). Frames that mean nothing to the
+// program, and out-of-range values, give no event.
+std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, DecoderState& state);
+
+}  // namespace veltrona::comm
