@@ -1,0 +1,203 @@
+// The decoding of the radio's frames into events, and the reassembly of scope sweeps.
+#include "veltrona/comm/response_decoder.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrona::comm {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// FE FE E0 94, the given body, FD.
+Bytes reply(std::initializer_list<std::uint8_t> body) {
+  Bytes frame{0xFE, 0xFE, 0xE0, 0x94};
+  frame.insert(frame.end(), body);
+  frame.push_back(0xFD);
+  return frame;
+}
+
+struct DecodeCase {
+  std::string name;
+  Bytes frame;
+  std::optional<LinkEvent> expected;
+  bool data_mode = false;
+};
+
+TEST(DecodeFrame, TurnsEachReplyIntoItsEvent) {
+  using namespace event;
+  const Bytes broadcast_frequency{0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+  const DecodeCase cases[] = {
+      {"frequency", reply({0x03, 0x00, 0x40, 0x07, 0x14, 0x00}), Frequency{14'074'000}},
+      {"frequency 0 Hz dropped", reply({0x03, 0x00, 0x00, 0x00, 0x00, 0x00}), std::nullopt},
+      {"frequency at the upper bound", reply({0x03, 0x00, 0x00, 0x80, 0x74, 0x00}),
+       Frequency{74'800'000}},
+      {"frequency above the upper bound", reply({0x03, 0x01, 0x00, 0x80, 0x74, 0x00}),
+       std::nullopt},
+      {"frequency at the lower bound", reply({0x03, 0x00, 0x00, 0x03, 0x00, 0x00}),
+       Frequency{30'000}},
+      {"frequency below the lower bound", reply({0x03, 0x99, 0x99, 0x02, 0x00, 0x00}),
+       std::nullopt},
+      {"short frequency reply ignored", reply({0x03, 0x00, 0x40, 0x07}), std::nullopt},
+      {"unsolicited frequency report", broadcast_frequency, Frequency{14'074'000}},
+      {"mode and filter use the worker's data flag", reply({0x04, 0x01, 0x02}),
+       Mode{veltrona::Mode::Usb, 2, true}, true},
+      {"mode and filter, data off", reply({0x04, 0x00, 0x03}), Mode{veltrona::Mode::Lsb, 3, false}},
+      {"mode with its own data flag", reply({0x04, 0x05, 0x01, 0x02}),
+       Mode{veltrona::Mode::Fm, 2, true}},
+      {"mode with data off overrides the worker", reply({0x04, 0x03, 0x00, 0x01}),
+       Mode{veltrona::Mode::Cw, 1, false}, true},
+      {"RTTY dropped", reply({0x04, 0x04, 0x01}), std::nullopt},
+      {"mode code above FM dropped", reply({0x04, 0x07, 0x01}), std::nullopt},
+      {"short mode reply ignored", reply({0x04, 0x01}), std::nullopt},
+      {"unsolicited mode report", reply({0x01, 0x02, 0x01}), Mode{veltrona::Mode::Am, 1, false}},
+      {"VFO A", reply({0x07, 0x00}), ActiveVfo{0}},
+      {"VFO B", reply({0x07, 0x01}), ActiveVfo{1}},
+      {"other VFO reply ignored", reply({0x07, 0xB0}), std::nullopt},
+      {"split on", reply({0x0F, 0x01}), Split{true}},
+      {"split off", reply({0x0F, 0x00}), Split{false}},
+      {"S-meter", reply({0x15, 0x02, 0x01, 0x20}), Meter{0x02, 120}},
+      {"SWR meter", reply({0x15, 0x12, 0x00, 0x48}), Meter{0x12, 48}},
+      {"attenuator on", reply({0x11, 0x20}), Attenuator{true}},
+      {"attenuator off", reply({0x11, 0x00}), Attenuator{false}},
+      {"AF gain", reply({0x14, 0x01, 0x02, 0x55}), AfGain{255}},
+      {"RF gain", reply({0x14, 0x02, 0x00, 0x00}), RfGain{0}},
+      {"squelch", reply({0x14, 0x03, 0x00, 0x10}), Squelch{10}},
+      {"NR level", reply({0x14, 0x06, 0x00, 0x77}), NoiseReductionLevel{77}},
+      {"RF power", reply({0x14, 0x0A, 0x01, 0x28}), RfPower{128}},
+      {"mic gain", reply({0x14, 0x0B, 0x00, 0x50}), MicGain{50}},
+      {"comp level", reply({0x14, 0x0E, 0x01, 0x00}), CompLevel{100}},
+      {"NB level", reply({0x14, 0x12, 0x02, 0x00}), NoiseBlankerLevel{200}},
+      {"monitor level", reply({0x14, 0x15, 0x00, 0x01}), MonitorLevel{1}},
+      {"long level field clamps", reply({0x14, 0x01, 0x01, 0x00, 0x00}), AfGain{255}},
+      {"unlisted level ignored", reply({0x14, 0x07, 0x01, 0x28}), std::nullopt},
+      {"short level reply ignored", reply({0x14, 0x01}), std::nullopt},
+      {"preamp", reply({0x16, 0x02, 0x02}), Preamp{2}},
+      {"AGC", reply({0x16, 0x12, 0x03}), Agc{3}},
+      {"noise blanker on", reply({0x16, 0x22, 0x01}), NoiseBlanker{true}},
+      {"noise reduction off", reply({0x16, 0x40, 0x00}), NoiseReduction{false}},
+      {"7-byte 16 frame takes FD as the value", reply({0x16, 0x02}), Preamp{0xFD}},
+      {"unlisted function ignored", reply({0x16, 0x44, 0x01}), std::nullopt},
+      {"USB audio output level", reply({0x1A, 0x05, 0x00, 0x60, 0x01, 0x28}), UsbRxLevel{128}},
+      {"USB modulation level", reply({0x1A, 0x05, 0x00, 0x65, 0x00, 0x50}), UsbTxLevel{50}},
+      {"other menu ignored", reply({0x1A, 0x05, 0x00, 0x61, 0x01, 0x28}), std::nullopt},
+      {"other 1A sub-command ignored", reply({0x1A, 0x06, 0x00, 0x60, 0x01, 0x28}), std::nullopt},
+      {"transmitting", reply({0x1C, 0x00, 0x01}), Transmitting{true}},
+      {"receiving", reply({0x1C, 0x00, 0x00}), Transmitting{false}},
+      {"tuner on", reply({0x1C, 0x01, 0x01}), Tuner{true}},
+      {"tuning in progress is not on", reply({0x1C, 0x01, 0x02}), Tuner{false}},
+      {"OK changes nothing", reply({0xFB}), std::nullopt},
+      {"NG changes nothing", reply({0xFA}), std::nullopt},
+      {"other scope sub-command ignored", reply({0x27, 0x01, 0x00, 0x11, 0x00, 0x05}),
+       std::nullopt},
+      {"unknown command ignored", reply({0x19, 0x00, 0x94}), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecoderState state;
+    state.worker_data_mode = c.data_mode;
+    const auto decoded = decode_frame(c.frame, state);
+    ASSERT_EQ(decoded.has_value(), c.expected.has_value());
+    if (decoded) {
+      EXPECT_EQ(decoded->index(), c.expected->index());
+      EXPECT_TRUE(*decoded == *c.expected);
+    }
+  }
+}
+
+TEST(DecodeFrame, TransmitStateRepliesDriveTheWorkerTimetable) {
+  DecoderState state;
+  (void)decode_frame(reply({0x1C, 0x00, 0x01}), state);
+  EXPECT_TRUE(state.worker_transmitting);
+  (void)decode_frame(reply({0x1C, 0x01, 0x00}), state);  // tuner reply leaves it alone
+  EXPECT_TRUE(state.worker_transmitting);
+  (void)decode_frame(reply({0x1C, 0x00, 0x00}), state);
+  EXPECT_FALSE(state.worker_transmitting);
+}
+
+// One scope division frame: 27 00, an unexamined byte, the division, another, the payload.
+Bytes division(std::uint8_t number, std::size_t payload_size, std::uint8_t fill) {
+  Bytes frame{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x00, 0x00, number, 0x00};
+  frame.insert(frame.end(), payload_size, fill);
+  frame.push_back(0xFD);
+  return frame;
+}
+
+const std::uint8_t DIVISIONS[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x10, 0x11};
+
+// Feeds a division 01 (unless left out) and divisions 02..11, each `size` bytes of its number.
+std::vector<ScopeSweep> feed_sweep(DecoderState& state, bool with_division_one,
+                                   std::size_t size = 50) {
+  std::vector<ScopeSweep> emitted;
+  auto feed = [&](const Bytes& frame) {
+    if (auto decoded = decode_frame(frame, state)) {
+      emitted.push_back(std::get<event::Scope>(*decoded).sweep);
+    }
+  };
+  if (with_division_one) feed(division(0x01, 14, 0xAA));
+  for (const std::uint8_t d : DIVISIONS)
+    feed(division(d, d == 0x11 ? size / 2 : size, d));
+  return emitted;
+}
+
+TEST(ScopeReassembly, AssemblesDivisionsInArrivalOrder) {
+  DecoderState state;
+  const auto emitted = feed_sweep(state, true);
+  ASSERT_EQ(emitted.size(), 1u);
+  ASSERT_EQ(emitted[0].size(), 9 * 50 + 25u);
+  EXPECT_EQ(emitted[0].front(), 0x02);
+  EXPECT_EQ(emitted[0][50], 0x03);
+  EXPECT_EQ(emitted[0].back(), 0x11);
+  // The next division 01 starts the next sweep afresh.
+  const auto next = feed_sweep(state, true);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].size(), 475u);
+}
+
+TEST(ScopeReassembly, MissingDivisionOneDoublesOneSweepOnly) {
+  DecoderState state;
+  EXPECT_EQ(feed_sweep(state, false).at(0).size(), 475u);  // first sweep after connecting
+  EXPECT_EQ(feed_sweep(state, false).at(0).size(), 950u);
+  EXPECT_EQ(feed_sweep(state, true).at(0).size(), 475u);
+}
+
+TEST(ScopeReassembly, IgnoresOutOfRangeDivisionsAndEmptyFinals) {
+  DecoderState state;
+  EXPECT_FALSE(decode_frame(division(0x11, 0, 0), state));  // nothing gathered yet
+  EXPECT_FALSE(decode_frame(division(0x00, 10, 1), state));
+  EXPECT_FALSE(decode_frame(division(0x12, 10, 1), state));
+  EXPECT_FALSE(decode_frame(division(0xFF, 10, 1), state));
+  EXPECT_TRUE(state.sweep_buffer.empty());
+  // 0x0A..0x0F are not BCD but lie within 02..11 as raw bytes, so they are gathered.
+  EXPECT_FALSE(decode_frame(division(0x0A, 3, 7), state));
+  const auto final_division = decode_frame(division(0x11, 0, 0), state);
+  ASSERT_TRUE(final_division);
+  EXPECT_EQ(std::get<event::Scope>(*final_division).sweep, (ScopeSweep{7, 7, 7}));
+}
+
+TEST(ScopeReassembly, StartsOverInsteadOfGrowingWithoutBound) {
+  DecoderState state;
+  // Division 01 never comes: the buffer must stay within its cap however long this lasts.
+  std::vector<ScopeSweep> emitted;
+  for (int sweep = 0; sweep < 40; ++sweep) {
+    for (auto& s : feed_sweep(state, false))
+      emitted.push_back(std::move(s));
+    ASSERT_LE(state.sweep_buffer.size(), MAX_SWEEP_BUFFER);
+  }
+  ASSERT_EQ(emitted.size(), 40u);
+  for (const auto& s : emitted)
+    EXPECT_LE(s.size(), MAX_SWEEP_BUFFER);
+  // One oversized division is dropped rather than kept.
+  (void)decode_frame(division(0x02, MAX_SWEEP_BUFFER + 1, 1), state);
+  EXPECT_LE(state.sweep_buffer.size(), MAX_SWEEP_BUFFER);
+  // A normal sweep after a division 01 is whole again.
+  EXPECT_EQ(feed_sweep(state, true).at(0).size(), 475u);
+}
+
+}  // namespace
+}  // namespace veltrona::comm
