@@ -2,6 +2,7 @@
 // the schedule lookups. Each operation opens its own connection and closes it before returning.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -41,30 +42,41 @@ struct EibiEntry {
 using SettingsMap = std::unordered_map<std::string, std::string>;
 using SettingsBatch = std::vector<std::pair<std::string, std::string>>;
 
-// Holds only the file's path ("memories.db" in the working directory unless told otherwise).
+inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
+
+// Holds only the file's path ("memories.db" in the working directory unless told otherwise)
+// and how long a statement waits for another connection's lock.
 class StationDatabase {
  public:
-  explicit StationDatabase(std::filesystem::path file = "memories.db") : file_(std::move(file)) {}
+  explicit StationDatabase(std::filesystem::path file = "memories.db",
+                           std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout)
+      : file_(std::move(file)), busy_timeout_(busy_timeout) {}
   const std::filesystem::path& file() const { return file_; }
+  std::chrono::milliseconds busy_timeout() const { return busy_timeout_; }
 
-  // Read-write-create, 5 s busy timeout, write-ahead log.
+  // Read-write-create, busy timeout, write-ahead log.
   Result<Connection> open_connection() const;
 
   // Schema, migration and seed, then load_memories. Never fails: an empty list instead.
   std::vector<MemoryEntry> prepare_database() const;
   std::vector<MemoryEntry> load_memories() const;
-  Status insert_memory(const MemoryEntry& entry) const;  // entry.id is ignored
-  Status update_memory(const MemoryEntry& entry) const;  // by entry.id
-  Status delete_memory(std::int32_t id) const;
+  // Each gives the number of rows changed, or SQLite's error.
+  Result<int> insert_memory(const MemoryEntry& entry) const;  // entry.id is ignored
+  Result<int> update_memory(const MemoryEntry& entry) const;  // by entry.id
+  Result<int> delete_memory(std::int32_t id) const;
 
   SettingsMap load_settings() const;
   Status save_settings(const SettingsBatch& pairs) const;  // all or nothing
 
+  // At most 50 rows: near the frequency for an empty text, near a kHz value for a number,
+  // otherwise stations whose name contains the text.
   std::vector<EibiEntry> search_stations(std::string_view text, std::uint64_t frequency) const;
+  // Every row within 2 kHz of the frequency.
   std::vector<EibiEntry> probable_stations(std::uint64_t frequency) const;
 
  private:
   std::filesystem::path file_;
+  std::chrono::milliseconds busy_timeout_;
 };
 
 // The schedule entry's "HHMM-HHMM" window holds the UTC time hour:minute (ends inclusive).

@@ -1,0 +1,87 @@
+// Quoting, record cutting and field splitting of the backup files.
+#include "veltrona/database/csv_format.hpp"
+
+namespace veltrona::database {
+
+std::string csv_escape(std::string_view text) {
+  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::vector<std::string> csv_split_line(std::string_view record) {
+  std::vector<std::string> fields(1);
+  bool in_quotes = false;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const char c = record[i];
+    if (c == '"') {
+      if (!in_quotes) {
+        in_quotes = true;
+      } else if (i + 1 < record.size() && record[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        in_quotes = false;
+      }
+    } else if (c == ';' && !in_quotes) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+namespace {
+// Where the record starting at `text` ends: the position of its terminating LF, or npos when
+// it runs to the end of the text.
+std::size_t record_end(std::string_view text) {
+  bool in_quotes = false;
+  bool quotes_opened_field = false;  // only such quotes may hold a line break
+  bool at_field_start = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      if (!in_quotes) {
+        in_quotes = true;
+        quotes_opened_field = at_field_start;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        ++i;
+      } else {
+        in_quotes = false;
+      }
+      at_field_start = false;
+      continue;
+    }
+    if (c == '\n') {
+      if (in_quotes && quotes_opened_field) continue;
+      return i;
+    }
+    at_field_start = !in_quotes && c == ';';
+  }
+  // A quote still open at the end of the file was no quoted line break after all.
+  if (in_quotes && quotes_opened_field) return text.find('\n');
+  return std::string_view::npos;
+}
+}  // namespace
+
+std::vector<std::string_view> csv_records(std::string_view text) {
+  std::vector<std::string_view> records;
+  while (!text.empty()) {
+    const std::size_t end = record_end(text);
+    std::string_view record = text.substr(0, end);
+    if (end != std::string_view::npos && !record.empty() && record.back() == '\r')
+      record.remove_suffix(1);
+    records.push_back(record);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return records;
+}
+
+}  // namespace veltrona::database

@@ -1,0 +1,96 @@
+// Opening memories.db, its schema, the column migration and the seeding of an empty memory table.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "veltrona/database/memory_rows.hpp"
+#include "veltrona/database/seed_memories.hpp"
+#include "veltrona/database/station_database.hpp"
+
+namespace veltrona::database {
+
+namespace {
+constexpr std::array<std::string_view, 4> kSchema = {
+    "CREATE TABLE IF NOT EXISTS memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT "
+    "NOT NULL, name TEXT NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL);",
+    "CREATE TABLE IF NOT EXISTS eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER "
+    "NOT NULL, station TEXT NOT NULL, time TEXT NOT NULL, language TEXT NOT NULL, target TEXT "
+    "NOT NULL);",
+    "CREATE INDEX IF NOT EXISTS idx_eibi_freq ON eibi(frequency);",
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+};
+
+struct AddedColumn {
+  std::string_view name;
+  std::string_view alter;
+};
+constexpr std::array<AddedColumn, 3> kAddedColumns = {{
+    {"is_data", "ALTER TABLE memories ADD COLUMN is_data INTEGER DEFAULT 0;"},
+    {"filter", "ALTER TABLE memories ADD COLUMN filter INTEGER DEFAULT 1;"},
+    {"preamp", "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;"},
+}};
+
+bool column_exists(const Connection& connection, std::string_view column) {
+  auto statement = connection.prepare("PRAGMA table_info(memories)");
+  if (!statement) return false;
+  while (statement->step() == StepResult::Row) {
+    if (statement->text_view(1) == column) return true;
+  }
+  return false;
+}
+
+// Nothing when the count cannot be prepared; a failed read counts as 0.
+std::optional<std::int64_t> count_memories(const Connection& connection) {
+  auto count = connection.prepare("SELECT COUNT(*) FROM memories");
+  if (!count) return std::nullopt;
+  if (count->step() != StepResult::Row) return 0;
+  return count->integer(0).value_or(0);
+}
+
+void seed_memory_table(const Connection& connection) {
+  auto insert = connection.prepare(kInsertMemorySql);
+  if (!insert) return;
+  for (const MemoryEntry& seed : seed_memories()) {
+    insert->reset();
+    if (!bind_memory_values(*insert,
+                            {seed.category, seed.name, seed.frequency, mode_text(seed.mode),
+                             seed.is_data ? 1 : 0, seed.filter, seed.preamp}))
+      continue;
+    (void)insert->run();
+  }
+}
+}  // namespace
+
+Result<Connection> StationDatabase::open_connection() const {
+  sqlite3* raw = nullptr;
+  const int code = sqlite3_open_v2(file_.string().c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Connection connection(raw);
+  if (code != SQLITE_OK) {
+    std::string message = raw ? connection.error_text() : sqlite3_errstr(code);
+    return fail(std::move(message));
+  }
+  const auto timeout = busy_timeout_.count();
+  sqlite3_busy_timeout(connection.get(), static_cast<int>(std::clamp<decltype(timeout)>(
+                                             timeout, 0, std::numeric_limits<int>::max())));
+  if (auto wal = connection.prepare("PRAGMA journal_mode = WAL;")) (void)wal->step();
+  return connection;
+}
+
+std::vector<MemoryEntry> StationDatabase::prepare_database() const {
+  auto connection = open_connection();
+  if (!connection) return {};
+  for (std::string_view statement : kSchema)
+    (void)connection->execute(statement);
+  for (const AddedColumn& column : kAddedColumns) {
+    if (!column_exists(*connection, column.name)) (void)connection->execute(column.alter);
+  }
+  const auto rows = count_memories(*connection);
+  if (!rows) return {};
+  if (*rows == 0) seed_memory_table(*connection);
+  return load_memories();
+}
+
+}  // namespace veltrona::database

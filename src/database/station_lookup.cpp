@@ -1,0 +1,108 @@
+// The station finder's two schedule lookups and the on-air test of a schedule time window.
+#include <limits>
+#include <vector>
+
+#include "veltrona/database/memory_rows.hpp"
+#include "veltrona/database/schedule_rows.hpp"
+#include "veltrona/database/station_database.hpp"
+#include "veltrona/decimal.hpp"
+
+namespace veltrona::database {
+
+namespace {
+constexpr std::string_view kSelectColumns =
+    "SELECT frequency, station, time, language, target FROM eibi ";
+
+struct Window {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+// Saturating at both ends of the unsigned range.
+Window window_around(std::uint64_t centre, std::uint64_t half_width) {
+  constexpr auto top = std::numeric_limits<std::uint64_t>::max();
+  return {centre < half_width ? 0 : centre - half_width,
+          centre > top - half_width ? top : centre + half_width};
+}
+
+std::vector<EibiEntry> collect(const Statement& rows) {
+  std::vector<EibiEntry> entries;
+  while (rows.step() == StepResult::Row) {
+    if (auto entry = read_schedule_row(rows)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+std::vector<EibiEntry> rows_in_window(const StationDatabase& database, Window window,
+                                      std::string_view tail) {
+  auto connection = database.open_connection();
+  if (!connection) return {};
+  std::string sql(kSelectColumns);
+  sql += "WHERE frequency >= ?1 AND frequency <= ?2 ORDER BY frequency ASC";
+  sql += tail;
+  auto rows = connection->prepare(sql);
+  if (!rows) return {};
+  if (!rows->bind_int64(1, to_sqlite_integer(window.low)) ||
+      !rows->bind_int64(2, to_sqlite_integer(window.high)))
+    return {};
+  return collect(*rows);
+}
+
+std::vector<EibiEntry> rows_named_like(const StationDatabase& database, std::string_view text) {
+  auto connection = database.open_connection();
+  if (!connection) return {};
+  auto rows = connection->prepare(std::string(kSelectColumns) +
+                                  "WHERE station LIKE ?1 ORDER BY frequency ASC LIMIT 50");
+  if (!rows) return {};
+  std::string pattern = "%";
+  pattern += text;
+  pattern += '%';
+  if (!rows->bind_text(1, pattern)) return {};
+  return collect(*rows);
+}
+
+// The digits of one half of a time window; anything else reads as 0.
+std::uint64_t clock_value(std::string_view part) {
+  return parse_unsigned(part).value_or(0);
+}
+}  // namespace
+
+std::optional<EibiEntry> read_schedule_row(const Statement& row) {
+  const auto frequency = row.integer(0);
+  if (!frequency || *frequency < 0) return std::nullopt;
+  auto station = row.text(1);
+  auto time = row.text(2);
+  auto language = row.text(3);
+  auto target = row.text(4);
+  if (!station || !time || !language || !target) return std::nullopt;
+  return EibiEntry{static_cast<std::uint64_t>(*frequency), std::move(*station), std::move(*time),
+                   std::move(*language), std::move(*target)};
+}
+
+std::vector<EibiEntry> StationDatabase::search_stations(std::string_view text,
+                                                        std::uint64_t frequency) const {
+  if (trim(text).empty())
+    return rows_in_window(*this, window_around(frequency, 100'000), " LIMIT 50");
+  if (const auto khz = parse_double(text))
+    return rows_in_window(*this, window_around(khz_to_hz(*khz), 10'000), " LIMIT 50");
+  return rows_named_like(*this, text);
+}
+
+std::vector<EibiEntry> StationDatabase::probable_stations(std::uint64_t frequency) const {
+  return rows_in_window(*this, window_around(frequency, 2'000), "");
+}
+
+bool is_on_air(std::string_view time, int hour, int minute) {
+  const auto hyphen = time.find('-');
+  if (hyphen == std::string_view::npos) return false;
+  const std::string_view start_text = time.substr(0, hyphen);
+  const std::string_view end_text = time.substr(hyphen + 1);
+  if (end_text.find('-') != std::string_view::npos) return false;
+  const std::uint64_t start = clock_value(start_text);
+  const std::uint64_t end = clock_value(end_text);
+  const auto now = static_cast<std::uint64_t>(hour * 100 + minute);
+  if (end < start) return now >= start || now <= end;
+  return start <= now && now <= end;
+}
+
+}  // namespace veltrona::database

@@ -1,0 +1,24 @@
+// The semicolon-separated format of the backup files: quoting a field, cutting a text into
+// records (a line break inside a quoted field belongs to the field) and a record into fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrona::database {
+
+// The text in double quotes, its own quotes doubled, when it holds ';', '"', CR or LF;
+// otherwise unchanged.
+std::string csv_escape(std::string_view text);
+
+// The fields of one record; quotes are removed and a doubled quote inside quotes is one quote.
+// An empty record gives one empty field. Fields are not trimmed.
+std::vector<std::string> csv_split_line(std::string_view record);
+
+// The records of a whole file. A record ends at an LF (a CR just before it is dropped) unless
+// the LF lies inside a quoted field that began with its quote, as csv_escape writes them. A
+// quote left open until the end of the file joins nothing: that record ends at its first LF.
+std::vector<std::string_view> csv_records(std::string_view text);
+
+}  // namespace veltrona::database

@@ -1,0 +1,38 @@
+// The background download of the EiBi broadcast schedule: one plain-HTTP GET of the season's
+// file, then its import into memories.db, with progress texts sent to the interface.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "veltrona/channel.hpp"
+#include "veltrona/database/station_database.hpp"
+#include "veltrona/repaint.hpp"
+
+namespace veltrona::database {
+
+// Where the schedule is fetched from, and the bounds a user expects of a download.
+struct EibiServer {
+  std::string host = "www.eibispace.de";
+  std::uint16_t port = 80;
+  std::chrono::milliseconds connect_timeout{15'000};
+  // The transfer is abandoned when no byte arrives for this long (whole seconds, at least 1).
+  std::chrono::seconds stall_timeout{30};
+  // Far above a real season's file (about half a megabyte).
+  std::size_t max_body_bytes = 64 * 1024 * 1024;
+};
+
+inline constexpr const char* kEibiSchedulePath = "/dx/sked-a26.csv";
+
+// The whole download, on the calling thread: every report goes to `progress`, each successful
+// send followed by a repaint request. The last text sent is the outcome.
+void download_eibi(const StationDatabase& database, const EibiServer& server,
+                   const Sender<std::string>& progress, const RepaintHandle& repaint);
+
+// Runs download_eibi on a detached thread of its own; the channel closes when it ends.
+void start_eibi_download(StationDatabase database, EibiServer server, Sender<std::string> progress,
+                         RepaintHandle repaint);
+
+}  // namespace veltrona::database
