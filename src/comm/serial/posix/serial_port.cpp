@@ -1,0 +1,272 @@
+// The serial port on POSIX systems: termios raw 8N1 without flow control, DTR and RTS held
+// low, non-blocking reads bounded by poll(), and a write-all with a deadline. Works the same on
+// USB serial adapters and on pseudo-terminals.
+#include "veltrona/comm/serial_port.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace veltrona::comm {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds READ_TIMEOUT{10};
+constexpr std::chrono::milliseconds WRITE_TIMEOUT{10};
+
+std::string system_text(int error) {
+  return std::strerror(error);
+}
+
+std::optional<speed_t> termios_speed(std::uint32_t baud_rate) {
+  switch (baud_rate) {
+    case 50:
+      return B50;
+    case 75:
+      return B75;
+    case 110:
+      return B110;
+    case 134:
+      return B134;
+    case 150:
+      return B150;
+    case 200:
+      return B200;
+    case 300:
+      return B300;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 1800:
+      return B1800;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    case 230400:
+      return B230400;
+#ifdef B460800
+    case 460800:
+      return B460800;
+#endif
+#ifdef B500000
+    case 500000:
+      return B500000;
+#endif
+#ifdef B576000
+    case 576000:
+      return B576000;
+#endif
+#ifdef B921600
+    case 921600:
+      return B921600;
+#endif
+#ifdef B1000000
+    case 1000000:
+      return B1000000;
+#endif
+#ifdef B1152000
+    case 1152000:
+      return B1152000;
+#endif
+#ifdef B1500000
+    case 1500000:
+      return B1500000;
+#endif
+#ifdef B2000000
+    case 2000000:
+      return B2000000;
+#endif
+#ifdef B2500000
+    case 2500000:
+      return B2500000;
+#endif
+#ifdef B3000000
+    case 3000000:
+      return B3000000;
+#endif
+#ifdef B3500000
+    case 3500000:
+      return B3500000;
+#endif
+#ifdef B4000000
+    case 4000000:
+      return B4000000;
+#endif
+    default:
+      return std::nullopt;
+  }
+}
+
+// Pseudo-terminals and some drivers have no modem lines; that is not a failure.
+bool is_missing_modem_line_support(int error) {
+  return error == ENOTTY || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+Status configure_line(int fd, speed_t speed) {
+  termios settings{};
+  if (::tcgetattr(fd, &settings) != 0) {
+    return fail("n'est pas un port série : " + system_text(errno));
+  }
+  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                             ICRNL | IXON | IXOFF | IXANY | INPCK);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+  settings.c_cflag |= CS8 | CREAD | CLOCAL;
+  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0) {
+    return fail("vitesse refusée : " + system_text(errno));
+  }
+  if (::tcsetattr(fd, TCSANOW, &settings) != 0) {
+    return fail("réglage de la ligne impossible : " + system_text(errno));
+  }
+  // tcsetattr succeeds when any one setting took; check that the speed did.
+  termios applied{};
+  if (::tcgetattr(fd, &applied) != 0) {
+    return fail("réglage de la ligne illisible : " + system_text(errno));
+  }
+  if (::cfgetospeed(&applied) != speed || ::cfgetispeed(&applied) != speed) {
+    return fail("vitesse refusée par le pilote");
+  }
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  if (::ioctl(fd, TIOCMBIC, &lines) != 0 && !is_missing_modem_line_support(errno)) {
+    return fail("lignes DTR et RTS non désactivables : " + system_text(errno));
+  }
+  // Bytes that arrived before we were listening belong to nobody.
+  ::tcflush(fd, TCIOFLUSH);
+  return {};
+}
+
+}  // namespace
+
+Result<SerialPort> SerialPort::open(const std::string& name, std::uint32_t baud_rate) {
+  const auto speed = termios_speed(baud_rate);
+  if (!speed) {
+    return fail(name + " : vitesse non prise en charge (" + std::to_string(baud_rate) + " bauds)");
+  }
+  FileDescriptor fd(::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return fail(name + " : " + system_text(errno));
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return fail(name + " : port déjà utilisé par un autre programme");
+    return fail(name + " : " + system_text(errno));
+  }
+  if (auto configured = configure_line(fd.get(), *speed); !configured) {
+    return fail(name + " : " + configured.error());
+  }
+  return SerialPort(fd.release());
+}
+
+SerialPort::SerialPort(SerialPort&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+SerialPort::~SerialPort() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
+  if (fd_ < 0) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
+  const auto deadline = Clock::now() + READ_TIMEOUT;
+  for (;;) {
+    pollfd watch{fd_, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, milliseconds_until(deadline));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return {ReadOutcome::Kind::Failed, 0, system_text(errno)};
+    }
+    if (ready == 0) return {ReadOutcome::Kind::TimedOut, 0, {}};
+    if ((watch.revents & POLLNVAL) != 0) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
+    // On a hang-up, bytes still waiting are delivered first; the next read reports the loss.
+    const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+    if (count > 0) return {ReadOutcome::Kind::Data, static_cast<std::size_t>(count), {}};
+    if (count == 0) {
+      if (buffer.empty()) return {ReadOutcome::Kind::Data, 0, {}};
+      // Readable yet nothing to read: the line has hung up (device gone, other side closed).
+      return {ReadOutcome::Kind::Failed, 0, "la ligne a été coupée (périphérique débranché)"};
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if ((watch.revents & (POLLHUP | POLLERR)) != 0) {
+        return {ReadOutcome::Kind::Failed, 0, "la ligne a été coupée (périphérique débranché)"};
+      }
+      if (Clock::now() >= deadline) return {ReadOutcome::Kind::TimedOut, 0, {}};
+      continue;
+    }
+    return {ReadOutcome::Kind::Failed, 0, system_text(errno)};
+  }
+}
+
+Status SerialPort::write_all(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return fail("port fermé");
+  const auto deadline = Clock::now() + WRITE_TIMEOUT;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(system_text(errno));
+    const int wait = milliseconds_until(deadline);
+    if (wait == 0) return fail("délai d'écriture dépassé");
+    pollfd watch{fd_, POLLOUT, 0};
+    const int ready = ::poll(&watch, 1, wait);
+    if (ready < 0 && errno != EINTR) return fail(system_text(errno));
+    if (ready > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      return fail("la ligne a été coupée (périphérique débranché)");
+    }
+  }
+  return {};
+}
+
+}  // namespace veltrona::comm

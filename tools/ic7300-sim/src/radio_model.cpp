@@ -1,0 +1,361 @@
+// Command by command, what the IC-7300 does with a frame addressed to it: polls are answered
+// with the value, settings are carried out and acknowledged with FB, and anything it does not
+// understand (or a value out of range) gets FA.
+#include "radio_model.hpp"
+
+#include <algorithm>
+
+namespace veltrona::sim {
+
+namespace {
+
+using comm::CivFrame;
+using comm::TRANSCEIVER_ADDRESS;
+
+constexpr std::uint8_t OK = 0xFB;
+constexpr std::uint8_t NG = 0xFA;
+constexpr std::uint64_t LOWEST_HZ = 30'000;
+constexpr std::uint64_t HIGHEST_HZ = 74'800'000;
+
+bool is_bcd(std::uint8_t byte) {
+  return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
+}
+
+bool is_bcd(std::span<const std::uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return is_bcd(b); });
+}
+
+// Two BCD bytes 0000..0255; anything else is refused.
+std::optional<std::uint8_t> strict_level(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() != 2 || !is_bcd(bytes)) return std::nullopt;
+  const unsigned value = (bytes[0] >> 4) * 1000u + (bytes[0] & 0x0Fu) * 100u +
+                         (bytes[1] >> 4) * 10u + (bytes[1] & 0x0Fu);
+  if (value > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(value);
+}
+
+bool is_known_mode(std::uint8_t code) {
+  return code <= 0x05 || code == 0x07 || code == 0x08;
+}
+
+std::uint8_t to_bcd_byte(unsigned value) {
+  return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10);
+}
+
+}  // namespace
+
+CivFrame radio_frame(std::uint8_t destination, std::initializer_list<std::uint8_t> head,
+                     std::span<const std::uint8_t> tail) {
+  CivFrame frame{comm::PREAMBLE, comm::PREAMBLE, destination, TRANSCEIVER_ADDRESS};
+  frame.insert(frame.end(), head.begin(), head.end());
+  frame.insert(frame.end(), tail.begin(), tail.end());
+  frame.push_back(comm::END_OF_MESSAGE);
+  return frame;
+}
+
+RadioModel::RadioModel(const RadioState& initial, const ModelSettings& settings)
+    : state_(initial), settings_(settings), band_(settings.seed), noise_(settings.seed) {}
+
+void RadioModel::pin_meter(std::uint8_t meter, std::optional<std::uint8_t> reading) {
+  pinned_meters_[meter] = reading;
+}
+
+void RadioModel::advance(Clock::time_point now) {
+  if (state_.tuning && now >= tuning_done_) {
+    state_.tuning = false;
+    state_.tuner = true;
+  }
+}
+
+std::uint8_t* RadioModel::level_for(std::uint8_t sub_command) {
+  switch (sub_command) {
+    case 0x01:
+      return &state_.af_gain;
+    case 0x02:
+      return &state_.rf_gain;
+    case 0x03:
+      return &state_.squelch;
+    case 0x06:
+      return &state_.noise_reduction_level;
+    case 0x0A:
+      return &state_.rf_power;
+    case 0x0B:
+      return &state_.mic_gain;
+    case 0x0E:
+      return &state_.comp_level;
+    case 0x12:
+      return &state_.noise_blanker_level;
+    case 0x15:
+      return &state_.monitor_level;
+    default:
+      return nullptr;
+  }
+}
+
+std::optional<std::uint8_t> RadioModel::meter_reading(std::uint8_t meter) {
+  const bool tx = state_.transmitting;
+  std::uniform_int_distribution<int> jitter(-2, 2);
+  const auto around = [&](int centre) {
+    return static_cast<std::uint8_t>(std::clamp(centre + jitter(noise_), 0, 255));
+  };
+  std::optional<std::uint8_t> reading;
+  switch (meter) {
+    case 0x02:
+      reading = tx ? 0 : band_.s_meter(state_.active().frequency_hz, noise_);
+      break;
+    case 0x11:
+      reading = tx ? around(state_.rf_power * 9 / 10) : 0;
+      break;
+    case 0x12:
+      reading = tx ? around(24) : 0;
+      break;  // about 1.3:1
+    case 0x13:
+      reading = tx ? around(state_.mic_gain / 3) : 0;
+      break;
+    case 0x14:
+      reading = tx && state_.comp_level > 0 ? around(state_.comp_level / 2) : 0;
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (pinned_meters_[meter]) reading = pinned_meters_[meter];
+  return reading;
+}
+
+std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::time_point now) {
+  const auto& f = incoming.bytes;
+  if (f.size() < comm::MIN_FRAME_LENGTH || f[2] != TRANSCEIVER_ADDRESS) return {};
+  const std::uint8_t to = f[3];
+  const std::uint8_t command = f[4];
+  const std::span<const std::uint8_t> data(f.data() + 5, f.size() - 6);
+  advance(now);
+
+  if (!state_.powered_on) {
+    const bool wake = command == 0x18 && data.size() == 1 && data[0] == 0x01 &&
+                      incoming.preamble_length >= settings_.wake_preamble_bytes;
+    if (!wake) return {};
+    state_.powered_on = true;
+    return {radio_frame(to, {OK})};
+  }
+
+  const auto ok = [&] { return std::vector<CivFrame>{radio_frame(to, {OK})}; };
+  const auto ng = [&] { return std::vector<CivFrame>{radio_frame(to, {NG})}; };
+  const auto answer = [&](std::initializer_list<std::uint8_t> head,
+                          std::span<const std::uint8_t> tail = {}) {
+    return std::vector<CivFrame>{radio_frame(to, head, tail)};
+  };
+  auto& vfo = state_.active();
+
+  switch (command) {
+    case 0x03:
+      if (!data.empty()) return ng();
+      return answer({0x03}, comm::encode_frequency(vfo.frequency_hz));
+    case 0x04:
+      if (!data.empty()) return ng();
+      return answer({0x04, vfo.mode_code, vfo.filter});
+    case 0x05: {
+      if (data.size() != 5 || !is_bcd(data)) return ng();
+      const std::uint64_t hz = comm::decode_frequency(data.first<5>());
+      if (hz < LOWEST_HZ || hz > HIGHEST_HZ) return ng();
+      vfo.frequency_hz = hz;
+      return ok();
+    }
+    case 0x06:
+      if (data.empty() || data.size() > 2 || !is_known_mode(data[0])) return ng();
+      if (data.size() == 2 && (data[1] < 1 || data[1] > 3)) return ng();
+      vfo.mode_code = data[0];
+      if (data.size() == 2) vfo.filter = data[1];
+      return ok();
+    case 0x07:
+      if (data.empty()) return answer({0x07, state_.active_vfo});
+      if (data.size() != 1) return ng();
+      switch (data[0]) {
+        case 0x00:
+        case 0x01:
+          state_.active_vfo = data[0];
+          return ok();
+        case 0xA0:
+          state_.vfo[1] = state_.vfo[0];
+          return ok();
+        case 0xB0:
+          std::swap(state_.vfo[0], state_.vfo[1]);
+          return ok();
+        default:
+          return ng();
+      }
+    case 0x0F:
+      if (data.empty()) return answer({0x0F, static_cast<std::uint8_t>(state_.split)});
+      if (data.size() != 1 || data[0] > 0x01) return ng();
+      state_.split = data[0] == 0x01;
+      return ok();
+    case 0x11:
+      if (data.empty())
+        return answer({0x11, static_cast<std::uint8_t>(state_.attenuator ? 0x20 : 0)});
+      if (data.size() != 1 || (data[0] != 0x00 && data[0] != 0x20)) return ng();
+      state_.attenuator = data[0] == 0x20;
+      return ok();
+    case 0x14: {
+      if (data.empty()) return ng();
+      std::uint8_t* level = level_for(data[0]);
+      if (level == nullptr) return ng();
+      if (data.size() == 1) return answer({0x14, data[0]}, comm::encode_level(*level));
+      const auto value = strict_level(data.subspan(1));
+      if (!value) return ng();
+      *level = *value;
+      return ok();
+    }
+    case 0x15: {
+      if (data.size() != 1) return ng();
+      const auto reading = meter_reading(data[0]);
+      if (!reading) return ng();
+      return answer({0x15, data[0]}, comm::encode_level(*reading));
+    }
+    case 0x16: {
+      if (data.empty() || data.size() > 2) return ng();
+      std::uint8_t* byte_value = nullptr;
+      bool* switch_value = nullptr;
+      std::uint8_t lowest = 0;
+      std::uint8_t highest = 1;
+      switch (data[0]) {
+        case 0x02:
+          byte_value = &state_.preamp;
+          highest = 2;
+          break;
+        case 0x12:
+          byte_value = &state_.agc;
+          lowest = 1;
+          highest = 3;
+          break;
+        case 0x22:
+          switch_value = &state_.noise_blanker;
+          break;
+        case 0x40:
+          switch_value = &state_.noise_reduction;
+          break;
+        default:
+          return ng();
+      }
+      if (data.size() == 1) {
+        const auto current =
+            byte_value != nullptr ? *byte_value : static_cast<std::uint8_t>(*switch_value);
+        return answer({0x16, data[0], current});
+      }
+      if (data[1] < lowest || data[1] > highest) return ng();
+      if (byte_value != nullptr) *byte_value = data[1];
+      if (switch_value != nullptr) *switch_value = data[1] == 0x01;
+      return ok();
+    }
+    case 0x18:
+      if (data.size() != 1 || data[0] > 0x01) return ng();
+      if (data[0] == 0x00) {
+        state_.powered_on = false;
+        state_.transmitting = false;
+        state_.tuning = false;
+      }
+      return ok();
+    case 0x1A:
+      if (data.size() >= 3 && data[0] == 0x05 && data[1] == 0x00 &&
+          (data[2] == 0x60 || data[2] == 0x65)) {
+        std::uint8_t& level = data[2] == 0x60 ? state_.usb_rx_level : state_.usb_tx_level;
+        if (data.size() == 3) return answer({0x1A, 0x05, 0x00, data[2]}, comm::encode_level(level));
+        const auto value = strict_level(data.subspan(3));
+        if (!value) return ng();
+        level = *value;
+        return ok();
+      }
+      if (!data.empty() && data[0] == 0x06) {
+        if (data.size() == 1) {
+          return answer({0x1A, 0x06, static_cast<std::uint8_t>(vfo.data_mode),
+                         static_cast<std::uint8_t>(vfo.data_mode ? vfo.filter : 0)});
+        }
+        if (data.size() != 3 || data[1] > 0x01 || data[2] > 0x03) return ng();
+        if (data[1] == 0x01 && data[2] == 0x00) return ng();
+        vfo.data_mode = data[1] == 0x01;
+        if (vfo.data_mode) vfo.filter = data[2];
+        return ok();
+      }
+      return ng();
+    case 0x1C:
+      if (data.empty() || data.size() > 2) return ng();
+      if (data[0] == 0x00) {
+        if (data.size() == 1)
+          return answer({0x1C, 0x00, static_cast<std::uint8_t>(state_.transmitting)});
+        if (data[1] > 0x01) return ng();
+        state_.transmitting = data[1] == 0x01;
+        return ok();
+      }
+      if (data[0] == 0x01) {
+        if (data.size() == 1) {
+          const std::uint8_t tuner = state_.tuning ? 0x02 : static_cast<std::uint8_t>(state_.tuner);
+          return answer({0x1C, 0x01, tuner});
+        }
+        if (data[1] > 0x02) return ng();
+        state_.tuning = data[1] == 0x02;
+        state_.tuner = data[1] == 0x01;
+        if (state_.tuning) tuning_done_ = now + settings_.tuning_time;
+        return ok();
+      }
+      return ng();
+    case 0x27:
+      if (data.empty() || (data[0] != 0x10 && data[0] != 0x11) || data.size() > 2) return ng();
+      {
+        bool& flag = data[0] == 0x10 ? state_.scope_on : state_.scope_output;
+        if (data.size() == 1) return answer({0x27, data[0], static_cast<std::uint8_t>(flag)});
+        if (data[1] > 0x01) return ng();
+        flag = data[1] == 0x01;
+        return ok();
+      }
+    default:
+      return ng();
+  }
+}
+
+CivFrame RadioModel::frequency_report() const {
+  return radio_frame(comm::BROADCAST_ADDRESS, {0x00},
+                     comm::encode_frequency(state_.active().frequency_hz));
+}
+
+CivFrame RadioModel::mode_report() const {
+  return radio_frame(comm::BROADCAST_ADDRESS,
+                     {0x01, state_.active().mode_code, state_.active().filter});
+}
+
+bool RadioModel::scope_streaming() const {
+  return state_.powered_on && state_.scope_on && state_.scope_output;
+}
+
+std::vector<CivFrame> RadioModel::scope_sweep(bool with_division_one) {
+  constexpr unsigned LAST_DIVISION = 11;
+  constexpr std::size_t POINTS_PER_DIVISION = 50;
+  std::vector<CivFrame> frames;
+  const std::uint64_t centre = state_.active().frequency_hz;
+  if (with_division_one) {
+    // Centre mode (00), centre frequency, half span, not out of range (00).
+    std::vector<std::uint8_t> header{0x00};
+    const auto frequency = comm::encode_frequency(centre);
+    const auto span = comm::encode_frequency(SCOPE_HALF_SPAN_HZ);
+    header.insert(header.end(), frequency.begin(), frequency.end());
+    header.insert(header.end(), span.begin(), span.end());
+    header.push_back(0x00);
+    frames.push_back(radio_frame(comm::CONTROLLER_ADDRESS,
+                                 {0x27, 0x00, 0x00, 0x01, to_bcd_byte(LAST_DIVISION)}, header));
+  }
+  const double lowest = static_cast<double>(centre) - SCOPE_HALF_SPAN_HZ;
+  const double step = 2.0 * SCOPE_HALF_SPAN_HZ / static_cast<double>(SCOPE_POINTS - 1);
+  std::vector<std::uint8_t> points(SCOPE_POINTS);
+  for (std::size_t i = 0; i < SCOPE_POINTS; ++i) {
+    const double hz = std::max(0.0, lowest + step * static_cast<double>(i));
+    points[i] = band_.scope_point(static_cast<std::uint64_t>(hz), noise_);
+  }
+  for (unsigned division = 2; division <= LAST_DIVISION; ++division) {
+    const std::size_t first = (division - 2) * POINTS_PER_DIVISION;
+    const std::size_t count = std::min(POINTS_PER_DIVISION, SCOPE_POINTS - first);
+    frames.push_back(
+        radio_frame(comm::CONTROLLER_ADDRESS,
+                    {0x27, 0x00, 0x00, to_bcd_byte(division), to_bcd_byte(LAST_DIVISION)},
+                    std::span<const std::uint8_t>(points).subspan(first, count)));
+  }
+  return frames;
+}
+
+}  // namespace veltrona::sim
