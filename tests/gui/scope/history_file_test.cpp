@@ -1,0 +1,162 @@
+// The waterfall history file: loading whole rows newest first, saving them back, and a failed
+// save leaving the previous file intact.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.hpp"
+#include "veltrona/files.hpp"
+#include "veltrona/scope/palette.hpp"
+#include "veltrona/scope/scope_state.hpp"
+
+namespace veltrona::scope {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Row i of a file of `rows` rows of `width` bytes, every byte of it 30 + i.
+std::string file_of_rows(std::size_t rows, std::size_t width, std::size_t tail = 0) {
+  std::string content;
+  for (std::size_t i = 0; i < rows; ++i)
+    content.append(width, static_cast<char>(30 + i));
+  content.append(tail, '\x7f');
+  return content;
+}
+
+ScopeState restored(std::size_t width, std::size_t height) {
+  ScopeState scope;
+  scope.scope_waterfall_width = width;
+  scope.scope_waterfall_height = height;
+  size_from_settings(scope);
+  return scope;
+}
+
+TEST(LoadHistory, TakesWholeRowsUpToTheHeight) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // absent: no file at all
+    std::size_t width, height;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"exact rows", file_of_rows(3, 5), 5, 4, 3},
+      {"more rows than the height", file_of_rows(6, 5), 5, 4, 4},
+      {"short tail dropped", file_of_rows(2, 5, 3), 5, 4, 2},
+      {"shorter than one row", file_of_rows(0, 5, 4), 5, 4, 0},
+      {"empty file", std::string(), 5, 4, 0},
+      {"stored width 0", file_of_rows(3, 5), 0, 4, 0},
+      {"stored height 0", file_of_rows(3, 5), 5, 0, 0},
+      {"no file", std::nullopt, 5, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const auto path = dir.path() / "waterfall_history.bin";
+    if (c.file) {
+      ASSERT_TRUE(write_file(path, *c.file).ok());
+    }
+    ScopeState scope = restored(c.width, c.height);
+    scope.texture_dirty = false;
+
+    load_history(scope, path);
+
+    ASSERT_EQ(scope.history.size(), c.rows);
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      EXPECT_EQ(scope.history[i], Bytes(c.width, static_cast<std::uint8_t>(30 + i))) << "row " << i;
+      const Rgba expected =
+          palette_colour(0, amplitude_level(static_cast<std::uint8_t>(30 + i), 25.0f, 1.0f));
+      EXPECT_EQ(scope.pixels[i * c.width], expected) << "row " << i;
+    }
+    for (std::size_t i = c.rows * c.width; i < scope.pixels.size(); ++i) {
+      ASSERT_EQ(scope.pixels[i], kOpaqueBlack) << "pixel " << i;
+    }
+    EXPECT_EQ(scope.scope_waterfall_width, c.width);
+    EXPECT_EQ(scope.texture_dirty, c.file.has_value());  // recolour ran, or nothing was read
+  }
+}
+
+TEST(SaveHistory, RoundTripsNewestFirst) {
+  ScratchDir dir;
+  const auto path = dir.path() / "waterfall_history.bin";
+  ScopeState scope = restored(475, 100);
+  for (int i = 0; i < 3; ++i) {
+    Bytes sweep(475);
+    for (std::size_t x = 0; x < sweep.size(); ++x)
+      sweep[x] = static_cast<std::uint8_t>(x + i);
+    push_sweep(scope, sweep);
+  }
+
+  ASSERT_TRUE(save_history(scope, path).ok());
+
+  const auto content = read_file(path);
+  ASSERT_TRUE(content.ok());
+  ASSERT_EQ(content->size(), 3u * 475u);
+  EXPECT_EQ(static_cast<std::uint8_t>((*content)[0]), 2u);  // the newest row first
+  EXPECT_EQ(static_cast<std::uint8_t>((*content)[2 * 475]), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "waterfall_history.bin.tmp"));
+
+  ScopeState next_run = restored(scope.scope_waterfall_width, scope.scope_waterfall_height);
+  load_history(next_run, path);
+  EXPECT_EQ(next_run.history, scope.history);
+  EXPECT_EQ(next_run.pixels, scope.pixels);
+}
+
+// A file with more rows than the height keeps only the newest ones, and the next exit writes
+// only those.
+TEST(SaveHistory, WritesOnlyTheRowsKept) {
+  ScratchDir dir;
+  const auto path = dir.path() / "waterfall_history.bin";
+  ASSERT_TRUE(write_file(path, file_of_rows(7, 6)).ok());
+  ScopeState scope = restored(6, 4);
+  load_history(scope, path);
+
+  ASSERT_TRUE(save_history(scope, path).ok());
+
+  const auto content = read_file(path);
+  ASSERT_TRUE(content.ok());
+  EXPECT_EQ(*content, file_of_rows(4, 6));
+}
+
+TEST(SaveHistory, EmptyHistoryLeavesAnEmptyFile) {
+  ScratchDir dir;
+  const auto path = dir.path() / "waterfall_history.bin";
+  ASSERT_TRUE(write_file(path, file_of_rows(2, 475)).ok());
+  const ScopeState scope;
+
+  ASSERT_TRUE(save_history(scope, path).ok());
+
+  const auto content = read_file(path);
+  ASSERT_TRUE(content.ok());
+  EXPECT_TRUE(content->empty());
+}
+
+// These failures do not depend on permissions, which do not stop a test run as root.
+TEST(SaveHistory, FailedWriteKeepsThePreviousFile) {
+  ScratchDir dir;
+  ScopeState scope = restored(8, 4);
+  push_sweep(scope, Bytes(8, 99));
+
+  // The new content cannot be written beside the old file: its temporary name is taken by a
+  // directory.
+  const auto path = dir.path() / "waterfall_history.bin";
+  const std::string old_content = file_of_rows(2, 8);
+  ASSERT_TRUE(write_file(path, old_content).ok());
+  ASSERT_TRUE(std::filesystem::create_directory(dir.path() / "waterfall_history.bin.tmp"));
+  EXPECT_FALSE(save_history(scope, path).ok());
+  const auto content = read_file(path);
+  ASSERT_TRUE(content.ok());
+  EXPECT_EQ(*content, old_content);
+
+  // The folder is a regular file: nothing can be created.
+  const auto not_a_folder = dir.path() / "plain_file";
+  ASSERT_TRUE(write_file(not_a_folder, "x").ok());
+  EXPECT_FALSE(save_history(scope, not_a_folder / "waterfall_history.bin").ok());
+  EXPECT_EQ(read_file(not_a_folder).value(), "x");
+}
+
+}  // namespace
+}  // namespace veltrona::scope
