@@ -1,0 +1,146 @@
+// Construction of the application record, in its fixed order, and its shared operations.
+#include "veltrona/app/controller_app.hpp"
+
+#include <thread>
+
+#include "veltrona/app/settings.hpp"
+#include "veltrona/app/wiki_text.hpp"
+
+namespace veltrona::app {
+
+ControllerApp::ControllerApp(AppEnvironment env)
+    : environment(std::move(env)), database(environment.memories_db()) {
+  if (environment.list_ports) {
+    if (auto ports = environment.list_ports()) available_ports = std::move(*ports);
+  }
+  const std::string fallback_port = available_ports.empty() ? "COM3" : available_ports.front();
+
+  memories = database.prepare_database();
+  apply_settings(*this, database.load_settings(), fallback_port);
+  derive_active_vfo();
+
+  station_results = database.search_stations(station_search, frequency);
+  nearby_stations = database.probable_stations(frequency);
+
+  scope::size_from_settings(scope);
+  scope::load_history(scope, environment.waterfall_history());
+
+  wiki_text = load_wiki_text(environment.info_txt());
+  last_user_action = Clock::now();
+}
+
+void ControllerApp::derive_active_vfo() {
+  const bool on_a = active_vfo == 0;
+  frequency = on_a ? frequency_a : frequency_b;
+  mode = on_a ? mode_a : mode_b;
+  filter = on_a ? filter_a : filter_b;
+  is_data_mode = on_a ? is_data_mode_a : is_data_mode_b;
+}
+
+void ControllerApp::send_command(const comm::RadioCommand& command) {
+  if (link.connected && link.command_sender) (void)link.command_sender->send(command);
+}
+
+void ControllerApp::set_frequency(std::int64_t requested_hz) {
+  std::uint64_t hz = static_cast<std::uint64_t>(requested_hz);
+  if (requested_hz < static_cast<std::int64_t>(kLowestFrequency + 1)) hz = kLowestFrequency;
+  if (requested_hz > static_cast<std::int64_t>(kHighestFrequency)) hz = kHighestFrequency;
+  if (hz == frequency) return;
+  frequency = hz;
+  (active_vfo == 0 ? frequency_a : frequency_b) = hz;
+  last_user_action = Clock::now();
+  send_command(comm::command::SetFrequency{hz});
+  refresh_station_lists();
+}
+
+void ControllerApp::tune_to(std::uint64_t hz, Mode new_mode) {
+  set_frequency(static_cast<std::int64_t>(hz));
+  mode = new_mode;
+  (active_vfo == 0 ? mode_a : mode_b) = new_mode;
+  last_user_action = Clock::now();
+  send_command(comm::command::SetMode{new_mode, filter});
+  send_command(comm::command::SetDataMode{is_data_mode});
+  refresh_station_lists();
+}
+
+void ControllerApp::apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t new_filter,
+                                 bool data, std::uint8_t new_preamp) {
+  frequency = hz;
+  mode = new_mode;
+  filter = new_filter;
+  is_data_mode = data;
+  if (active_vfo == 0) {
+    frequency_a = hz, mode_a = new_mode, filter_a = new_filter, is_data_mode_a = data;
+  } else {
+    frequency_b = hz, mode_b = new_mode, filter_b = new_filter, is_data_mode_b = data;
+  }
+  preamp = new_preamp;
+  last_user_action = Clock::now();
+  send_command(comm::command::SetFrequency{hz});
+  send_command(comm::command::SetMode{new_mode, new_filter});
+  send_command(comm::command::SetDataMode{data});
+  send_command(comm::command::SetPreamp{new_preamp});
+  refresh_station_lists();
+}
+
+void ControllerApp::refresh_station_lists() {
+  station_results = database.search_stations(station_search, frequency);
+  nearby_stations = database.probable_stations(frequency);
+}
+
+comm::RadioSnapshot ControllerApp::radio_snapshot() const {
+  comm::RadioSnapshot s;
+  s.frequency_a = frequency_a, s.frequency_b = frequency_b;
+  s.mode_a = mode_a, s.mode_b = mode_b;
+  s.filter_a = filter_a, s.filter_b = filter_b;
+  s.is_data_mode_a = is_data_mode_a, s.is_data_mode_b = is_data_mode_b;
+  s.active_vfo = active_vfo;
+  s.split_active = split_active;
+  s.af_gain = af_gain, s.rf_gain = rf_gain, s.squelch = squelch, s.mic_gain = mic_gain;
+  s.rf_power = rf_power, s.comp_level = comp_level, s.monitor_level = monitor_level;
+  s.preamp = preamp;
+  s.attenuator = attenuator;
+  s.agc = agc;
+  s.tuner = tuner, s.noise_blanker = noise_blanker, s.noise_reduction = noise_reduction;
+  s.noise_blanker_level = noise_blanker_level;
+  s.noise_reduction_level = noise_reduction_level;
+  s.scope_enabled = scope.scope_enabled;
+  s.usb_rx_level = usb_rx_level, s.usb_tx_level = usb_tx_level;
+  s.ptt_active = ptt_active;
+  return s;
+}
+
+Status ControllerApp::start_link() {
+  Status started =
+      comm::start_link(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
+  if (started) show_comm_window = false;
+  return started;
+}
+
+void ControllerApp::stop_link() { comm::stop_link(link, ptt_active); }
+
+void ControllerApp::refresh_ports() {
+  if (!environment.list_ports) return;
+  if (auto ports = environment.list_ports()) available_ports = std::move(*ports);
+}
+
+Status ControllerApp::power_on() {
+  Status started = start_link();
+  if (started && link.command_sender) (void)link.command_sender->send(comm::command::SetPower{true});
+  return started;
+}
+
+void ControllerApp::power_off() {
+  if (!link.connected) return;
+  if (link.command_sender) (void)link.command_sender->send(comm::command::SetPower{false});
+  // The radio needs the off command on the wire before the worker is told to end.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  stop_link();
+}
+
+void ControllerApp::persist_settings() {
+  (void)database.save_settings(settings_batch(*this));
+  (void)scope::save_history(scope, environment.waterfall_history());
+}
+
+}  // namespace veltrona::app

@@ -1,1 +1,0 @@
-// Placeholder so the library links until its first real source lands.

@@ -1,0 +1,147 @@
+// The one application record: everything the interface knows, the link handle, the scope
+// record, the database views and the forms, with the operations every panel shares.
+// Used only on the GUI thread; the link worker and the download thread reach it by channels.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "veltrona/channel.hpp"
+#include "veltrona/comm/link_control.hpp"
+#include "veltrona/comm/link_messages.hpp"
+#include "veltrona/database/eibi_download.hpp"
+#include "veltrona/database/station_database.hpp"
+#include "veltrona/mode.hpp"
+#include "veltrona/repaint.hpp"
+#include "veltrona/result.hpp"
+#include "veltrona/scope/scope_state.hpp"
+
+namespace veltrona::app {
+
+using Clock = std::chrono::steady_clock;
+
+inline constexpr std::uint64_t kLowestFrequency = 30'000;
+inline constexpr std::uint64_t kHighestFrequency = 74'800'000;
+
+// Where the record finds the outside world. The defaults are the program's own; tests give a
+// temporary directory, a fixed port list and a loopback schedule server.
+struct AppEnvironment {
+  std::filesystem::path working_directory = ".";
+  RepaintHandle repaint;
+  database::EibiServer eibi_server;
+  std::function<Result<std::vector<std::string>>()> list_ports = comm::list_serial_ports;
+
+  std::filesystem::path memories_db() const { return working_directory / "memories.db"; }
+  std::filesystem::path waterfall_history() const {
+    return working_directory / "waterfall_history.bin";
+  }
+  std::filesystem::path info_txt() const { return working_directory / "info.txt"; }
+};
+
+enum class ExpandRequest { None, ExpandAll, CollapseAll };
+
+struct ControllerApp {
+  explicit ControllerApp(AppEnvironment environment);
+  ControllerApp(const ControllerApp&) = delete;
+  ControllerApp& operator=(const ControllerApp&) = delete;
+
+  AppEnvironment environment;
+  database::StationDatabase database;
+
+  // Link and connection.
+  std::string port_name;
+  std::uint32_t baud_rate = 115200;
+  std::vector<std::string> available_ports;
+  comm::LinkHandle link;  // connected, command_sender, event_receiver, link_stop_flag
+  Clock::time_point last_user_action = Clock::now();
+
+  // Tuning: the A/B sets hold each VFO's state; the unsuffixed fields mirror the active one.
+  std::uint8_t active_vfo = 0;
+  std::uint64_t frequency = 0, frequency_a = 0, frequency_b = 0;
+  Mode mode = Mode::Usb, mode_a = Mode::Usb, mode_b = Mode::Usb;
+  std::uint8_t filter = 1, filter_a = 1, filter_b = 1;
+  bool is_data_mode = false, is_data_mode_a = false, is_data_mode_b = false;
+  bool split_active = false;
+  std::uint64_t vfo_step = 10;
+  bool vfo_hovered = false;
+  float knob_angle = 0.0f;
+  float knob_drag_rest = 0.0f;
+
+  // Receiver and transmitter controls, mirrored from the radio while connected.
+  std::uint8_t af_gain = 60, rf_gain = 255, squelch = 0, mic_gain = 128, rf_power = 255,
+               comp_level = 128, monitor_level = 128, noise_blanker_level = 128,
+               noise_reduction_level = 128, usb_rx_level = 128, usb_tx_level = 128;
+  std::uint8_t preamp = 0;
+  std::uint8_t agc = 2;
+  bool attenuator = false, tuner = false, noise_blanker = false, noise_reduction = false;
+
+  // Transmit and meters.
+  bool tx_lock = false;
+  bool ptt_active = false;
+  bool ptt_keyed_by_space = false;  // released as soon as the space bar is no longer down
+  std::uint8_t s_meter = 0, po_meter = 0, swr_meter = 0, alc_meter = 0, comp_meter = 0;
+
+  scope::ScopeState scope;
+
+  // Windows and panels.
+  bool show_comm_window = false, show_gains_window = false, show_memory_window = false,
+       show_csv_window = false, show_wiki_window = false;
+  std::uint8_t lower_tab = 0;
+  std::string status_text = "Prêt (memories.db actif)";
+  std::optional<Receiver<std::string>> status_receiver;
+
+  // Station database views and the memory editor.
+  std::vector<database::MemoryEntry> memories;
+  std::string memory_form_category = "📻 RADIODIFFUSION (SWL)";
+  std::string memory_form_name;
+  std::string memory_form_frequency;
+  Mode memory_form_mode = Mode::Am;
+  bool memory_form_is_data = false;
+  std::uint8_t memory_form_filter = 1;
+  std::uint8_t memory_form_preamp = 0;
+  std::optional<std::int32_t> memory_form_editing_id;
+  ExpandRequest memory_expand_request = ExpandRequest::None;
+  std::string station_search;
+  std::vector<database::EibiEntry> station_results;
+  std::vector<database::EibiEntry> nearby_stations;
+
+  // CSV and mini-wiki.
+  std::string csv_settings_path = "settings_backup.csv";
+  std::string csv_memories_path = "memories_backup.csv";
+  std::string csv_eibi_path = "eibi_backup.csv";
+  std::string csv_status = "En attente...";
+  std::string wiki_text;
+
+  bool connected() const { return link.connected; }
+
+  // Sends while connected; a vanished worker is ignored.
+  void send_command(const comm::RadioCommand& command);
+  // Clamped to 30 000..74 800 000 Hz (the value is read as signed, so an unsigned
+  // subtraction that went below zero lands on the lower limit).
+  void set_frequency(std::int64_t requested_hz);
+  void tune_to(std::uint64_t hz, Mode new_mode);
+  void apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t new_filter, bool data,
+                    std::uint8_t new_preamp);
+  void refresh_station_lists();
+
+  // Connection control.
+  comm::RadioSnapshot radio_snapshot() const;
+  Status start_link();
+  void stop_link();
+  void refresh_ports();
+  Status power_on();
+  void power_off();
+
+  // The 43 settings in one batch, then the waterfall history.
+  void persist_settings();
+
+  // Copies the active set (by active_vfo) into the unsuffixed fields.
+  void derive_active_vfo();
+};
+
+}  // namespace veltrona::app

@@ -1,0 +1,176 @@
+// The record's start-up values and its shared operations, against a real database in a
+// temporary directory and a real command channel.
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "app_fixture.hpp"
+#include "veltrona/files.hpp"
+
+namespace veltrona::testing {
+namespace {
+
+using app::ControllerApp;
+namespace cmd = comm::command;
+
+TEST(ControllerAppStart, EmptyDirectoryAndNoPortGivesTheDefaults) {
+  TempDir dir;
+  ControllerApp app(environment_in(dir));
+  EXPECT_EQ(app.port_name, "COM3");
+  EXPECT_EQ(app.baud_rate, 115200u);
+  EXPECT_EQ(app.frequency_a, 14'074'000u);
+  EXPECT_EQ(app.frequency_b, 14'074'000u);
+  EXPECT_EQ(app.frequency, 14'074'000u);
+  EXPECT_EQ(app.mode, Mode::Usb);
+  EXPECT_EQ(app.filter, 1);
+  EXPECT_FALSE(app.is_data_mode);
+  EXPECT_EQ(app.vfo_step, 10u);
+  EXPECT_EQ(app.af_gain, 60);
+  EXPECT_EQ(app.rf_gain, 255);
+  EXPECT_EQ(app.agc, 2);
+  EXPECT_FALSE(app.connected());
+  EXPECT_FALSE(app.link.command_sender.has_value());
+  EXPECT_EQ(app.status_text, "Prêt (memories.db actif)");
+  EXPECT_EQ(app.memories.size(), 23u);
+  EXPECT_EQ(app.scope.scope_waterfall_width, 475u);
+  EXPECT_EQ(app.scope.scope_waterfall_height, 100u);
+  EXPECT_TRUE(std::filesystem::exists(dir / "info.txt"));
+}
+
+TEST(ControllerAppStart, FirstListedPortIsTheFallback) {
+  TempDir dir;
+  ControllerApp app(environment_in(dir, {"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+  EXPECT_EQ(app.port_name, "/dev/ttyUSB0");
+  EXPECT_EQ(app.available_ports.size(), 2u);
+}
+
+TEST(ControllerAppStart, StartOnVfoBTakesTheActiveFieldsFromB) {
+  TempDir dir;
+  store_settings(dir, {{"active_vfo", "1"},
+                       {"frequency_a", "7100000"},
+                       {"frequency_b", "3650000"},
+                       {"mode_a", "CW"},
+                       {"mode_b", "LSB"},
+                       {"filter_b", "3"},
+                       {"is_data_mode_b", "1"}});
+  ControllerApp app(environment_in(dir));
+  EXPECT_EQ(app.frequency, 3'650'000u);
+  EXPECT_EQ(app.mode, Mode::Lsb);
+  EXPECT_EQ(app.filter, 3);
+  EXPECT_TRUE(app.is_data_mode);
+  EXPECT_EQ(app.frequency_a, 7'100'000u);
+  EXPECT_EQ(app.mode_a, Mode::Cw);
+}
+
+TEST(ControllerAppFrequency, ClampsAndSendsOnlyChanges) {
+  struct Case {
+    std::int64_t requested;
+    std::uint64_t stored;
+  };
+  const Case cases[] = {{20'000, 30'000},       {30'000, 30'000},   {30'001, 30'001},
+                        {80'000'000, 74'800'000}, {74'800'000, 74'800'000},
+                        {-5, 30'000},           {7'074'000, 7'074'000}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    ControllerApp app(environment_in(dir));
+    FakeLink link(app);
+    app.set_frequency(c.requested);
+    EXPECT_EQ(app.frequency, c.stored) << c.requested;
+    EXPECT_EQ(app.frequency_a, c.stored) << c.requested;
+    const auto sent = link.drain();
+    ASSERT_EQ(sent.size(), 1u) << c.requested;
+    EXPECT_EQ(std::get<cmd::SetFrequency>(sent[0]).hz, c.stored);
+  }
+
+  TempDir dir;
+  ControllerApp app(environment_in(dir));
+  FakeLink link(app);
+  const auto before = app.last_user_action;
+  app.set_frequency(static_cast<std::int64_t>(app.frequency));
+  EXPECT_TRUE(link.drain().empty());
+  EXPECT_EQ(app.last_user_action, before);
+}
+
+TEST(ControllerAppFrequency, UnsignedStepBelowZeroLandsOnTheLowerLimit) {
+  TempDir dir;
+  ControllerApp app(environment_in(dir));
+  app.frequency = app.frequency_a = 40'000;
+  app.vfo_step = 1'000'000;
+  app.set_frequency(static_cast<std::int64_t>(app.frequency - app.vfo_step));
+  EXPECT_EQ(app.frequency, 30'000u);
+}
+
+TEST(ControllerAppCommands, TuneToAndApplyMemorySendInOrderWhileConnected) {
+  TempDir dir;
+  ControllerApp app(environment_in(dir));
+  app.active_vfo = 1;
+  app.derive_active_vfo();
+  app.filter = app.filter_b = 2;
+  FakeLink link(app);
+
+  app.tune_to(9'900'000, Mode::Am);
+  auto sent = link.drain();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(std::get<cmd::SetFrequency>(sent[0]).hz, 9'900'000u);
+  EXPECT_EQ(std::get<cmd::SetMode>(sent[1]).mode, Mode::Am);
+  EXPECT_EQ(std::get<cmd::SetMode>(sent[1]).filter, 2);
+  EXPECT_FALSE(std::get<cmd::SetDataMode>(sent[2]).on);
+  EXPECT_EQ(app.frequency_b, 9'900'000u);
+  EXPECT_EQ(app.mode_b, Mode::Am);
+  EXPECT_EQ(app.frequency_a, 14'074'000u);
+
+  // Memories are not clamped.
+  app.apply_memory(100'000'000, Mode::Fm, 3, true, 2);
+  sent = link.drain();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(std::get<cmd::SetFrequency>(sent[0]).hz, 100'000'000u);
+  EXPECT_EQ(std::get<cmd::SetMode>(sent[1]).filter, 3);
+  EXPECT_TRUE(std::get<cmd::SetDataMode>(sent[2]).on);
+  EXPECT_EQ(std::get<cmd::SetPreamp>(sent[3]).value, 2);
+  EXPECT_EQ(app.frequency, 100'000'000u);
+  EXPECT_EQ(app.filter_b, 3);
+  EXPECT_TRUE(app.is_data_mode_b);
+  EXPECT_EQ(app.preamp, 2);
+}
+
+TEST(ControllerAppCommands, NothingIsSentWhileDisconnected) {
+  TempDir dir;
+  ControllerApp app(environment_in(dir));
+  FakeLink link(app);
+  app.link.connected = false;  // channel ends still present, as after a failed start
+  app.tune_to(7'000'000, Mode::Lsb);
+  app.apply_memory(5'000'000, Mode::Am, 1, false, 0);
+  EXPECT_TRUE(link.drain().empty());
+  EXPECT_EQ(app.frequency, 5'000'000u);
+  EXPECT_EQ(app.mode, Mode::Am);
+}
+
+TEST(ControllerAppPersistence, ExitWritesAll43KeysAndTheHistory) {
+  TempDir dir;
+  {
+    ControllerApp app(environment_in(dir));
+    scope::push_sweep(app.scope, std::vector<std::uint8_t>(475, 80));
+    app.active_vfo = 1;
+    app.frequency_b = 3'700'000;
+    app.mode_b = Mode::Lsb;
+    app.derive_active_vfo();
+    app.persist_settings();
+  }
+  const database::StationDatabase db(dir / "memories.db");
+  const auto stored = db.load_settings();
+  EXPECT_EQ(stored.size(), 43u);
+  EXPECT_EQ(stored.at("frequency"), "3700000");
+  EXPECT_EQ(stored.at("mode"), "LSB");
+  EXPECT_EQ(stored.at("frequency_a"), "14074000");
+  const auto history = read_file(dir / "waterfall_history.bin");
+  ASSERT_TRUE(history.ok());
+  EXPECT_EQ(history->size(), 475u);
+
+  ControllerApp again(environment_in(dir));
+  EXPECT_EQ(again.frequency, 3'700'000u);
+  EXPECT_EQ(again.active_vfo, 1);
+  EXPECT_EQ(again.scope.history.size(), 1u);
+}
+
+}  // namespace
+}  // namespace veltrona::testing
