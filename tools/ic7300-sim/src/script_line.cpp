@@ -87,8 +87,8 @@ Result<ScriptAction> parse_script_line(std::string_view line) {
       return ScriptAction{script::Tune{*hz}};
   } else if (verb == "mode" && (n == 2 || n == 3)) {
     const auto code = mode_code_of(words[1]);
-    const auto filter = n == 3 ? parse_unsigned(words[2], 3) : std::optional<std::uint64_t>(1);
-    if (code && filter && *filter >= 1) {
+    const auto filter = n == 3 ? parse_unsigned(words[2], 99) : std::optional<std::uint64_t>(1);
+    if (code && filter && *filter >= 1 && *filter <= 3) {
       return ScriptAction{script::ChangeMode{*code, static_cast<std::uint8_t>(*filter)}};
     }
   } else if (verb == "ptt" && n == 2) {

@@ -12,6 +12,8 @@ struct VfoState {
   std::uint8_t mode_code = 0x01;  // CI-V operating-mode code: 00 LSB, 01 USB, 02 AM, 03 CW, ...
   std::uint8_t filter = 1;        // 1..3
   bool data_mode = false;
+
+  bool operator==(const VfoState&) const = default;
 };
 
 struct RadioState {
@@ -43,6 +45,8 @@ struct RadioState {
   bool powered_on = true;
   bool scope_on = false;      // 27 10
   bool scope_output = false;  // 27 11: waveform data sent over CI-V
+
+  bool operator==(const RadioState&) const = default;
 
   VfoState& active() { return vfo[active_vfo & 1]; }
   const VfoState& active() const { return vfo[active_vfo & 1]; }
