@@ -47,6 +47,20 @@ std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& s) {
   };
 }
 
+namespace {
+
+// The port is opened exclusively, so a connection made while the previous worker still
+// finishes its queue would fail as busy. The worker holds the only other handle on its flag.
+void wait_for_worker_end(const StopFlag& flag) {
+  constexpr auto patience = std::chrono::milliseconds(1500);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (flag.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
 Status spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
                          Receiver<RadioCommand> commands, Sender<LinkEvent> events,
                          StopFlag stop_flag, RepaintHandle repaint) {
@@ -73,8 +87,10 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
   // A fresh flag rather than clearing the old one: the previous worker may not have seen its
   // raised flag yet, and must still end. A worker whose channel ends are being replaced here
   // could never be reached again, so its flag is raised too.
-  link.link_stop_flag->store(true);
-  link.link_stop_flag = std::make_shared<std::atomic<bool>>(false);
+  const StopFlag previous =
+      std::exchange(link.link_stop_flag, std::make_shared<std::atomic<bool>>(false));
+  previous->store(true);
+  wait_for_worker_end(previous);
 
   Status spawned =
       spawn_link_worker(port_name, baud_rate, std::move(command_receiver), std::move(event_sender),

@@ -193,7 +193,12 @@ void run_link_worker(LinkWorkerContext context) {
   state.meter_timer = state.tx_state_timer = state.slow_poll_timer = state.last_frame_time = start;
 
   while (true) {
-    if (context.stop_flag->load()) return;
+    if (context.stop_flag->load()) {
+      // What was queued before the Stop still goes out, so the unkey that a disconnect sends
+      // first can never be left behind with the transmitter keyed.
+      take_commands(context, state);
+      return;
+    }
 
     // Time spent carrying out commands is time the worker did not listen: it is not silence
     // from the radio, so the watchdog's reference moves forward by that much.
