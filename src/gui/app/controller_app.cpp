@@ -1,8 +1,6 @@
 // Construction of the application record, in its fixed order, and its shared operations.
 #include "veltrona/app/controller_app.hpp"
 
-#include <thread>
-
 #include "veltrona/app/settings.hpp"
 #include "veltrona/app/wiki_text.hpp"
 
@@ -125,18 +123,13 @@ void ControllerApp::refresh_ports() {
 }
 
 Status ControllerApp::power_on() {
-  Status started = start_link();
-  if (started && link.command_sender) (void)link.command_sender->send(comm::command::SetPower{true});
+  Status started =
+      comm::power_on(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
+  if (started) show_comm_window = false;
   return started;
 }
 
-void ControllerApp::power_off() {
-  if (!link.connected) return;
-  if (link.command_sender) (void)link.command_sender->send(comm::command::SetPower{false});
-  // The radio needs the off command on the wire before the worker is told to end.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  stop_link();
-}
+void ControllerApp::power_off() { comm::power_off(link, ptt_active); }
 
 void ControllerApp::persist_settings() {
   (void)database.save_settings(settings_batch(*this));
