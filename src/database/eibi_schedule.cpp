@@ -64,7 +64,12 @@ Result<std::uint32_t> import_schedule(const StationDatabase& database, std::stri
   auto connection = database.open_connection();
   if (!connection) return fail("Erreur : memories.db verrouillé.");
   if (!connection->execute("BEGIN DEFERRED")) return fail("Erreur de transaction SQLite.");
-  (void)connection->execute("DELETE FROM eibi");
+  // A table that cannot be emptied (another writer holds the lock) must not be reported as
+  // replaced: every insert would fail the same way and the commit would still succeed.
+  if (!connection->execute("DELETE FROM eibi")) {
+    connection->rollback_if_open();
+    return fail("Erreur de transaction SQLite.");
+  }
   const std::uint32_t count = insert_entries(*connection, text);
   if (!connection->execute("COMMIT")) {
     connection->rollback_if_open();

@@ -1,0 +1,289 @@
+// The backup files: quoting and splitting, round trips of the three tables, per-line fallbacks,
+// and files that must change nothing (missing, not UTF-8, database locked).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "test_support.hpp"
+#include "veltrona/database/csv_backup.hpp"
+#include "veltrona/database/eibi_schedule.hpp"
+#include "veltrona/files.hpp"
+
+namespace veltrona::database {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::all_schedule_rows;
+using testing::count_rows;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using testing::exec;
+using ::testing::HasSubstr;
+using ::testing::Pair;
+using testing::read_bytes;
+using testing::TempDir;
+using ::testing::UnorderedElementsAre;
+
+void write(const std::filesystem::path& file, std::string_view bytes) {
+  ASSERT_TRUE(write_file(file, bytes).ok());
+}
+
+// The memories without their ids, which a restore renews.
+std::vector<MemoryEntry> without_ids(std::vector<MemoryEntry> memories) {
+  for (auto& memory : memories)
+    memory.id = 0;
+  return memories;
+}
+
+TEST(CsvFormat, EscapeQuotesOnlyWhatNeedsIt) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain text", "plain text"},
+      {"", ""},
+      {"a;b", "\"a;b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\rhere", "\"cr\rhere\""},
+  };
+  for (const auto& [text, escaped] : cases)
+    EXPECT_EQ(csv_escape(text), escaped) << text;
+}
+
+TEST(CsvFormat, SplitFollowsTheQuoteRules) {
+  struct Case {
+    std::string_view record;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"a;b;c", {"a", "b", "c"}},
+      {"", {""}},
+      {"a;;", {"a", "", ""}},
+      {"\"a;b\";c", {"a;b", "c"}},
+      {"\"say \"\"hi\"\"\";x", {"say \"hi\"", "x"}},
+      {"ab\"c;d\"e;f", {"abc;de", "f"}},
+      {"\"two\nlines\";x", {"two\nlines", "x"}},
+      {" a ; b ", {" a ", " b "}},
+      {"\"open;to the end", {"open;to the end"}},
+  };
+  for (const auto& [record, fields] : cases) {
+    EXPECT_THAT(csv_split_line(record), ElementsAreArray(fields)) << record;
+  }
+}
+
+TEST(CsvFormat, RecordsEndAtLineEndsOutsideFieldsThatBeganQuoted) {
+  struct Case {
+    const char* what;
+    std::string_view text;
+    std::vector<std::string_view> records;
+  };
+  const Case cases[] = {
+      {"plain lines", "h\na\r\nb", {"h", "a", "b"}},
+      {"quoted line feed", "h\n\"x\ny\";z\nnext\n", {"h", "\"x\ny\";z", "next"}},
+      {"quoted CR LF kept", "\"x\r\ny\";z\r\n", {"\"x\r\ny\";z"}},
+      {"doubled quote then line feed", "\"a\"\"\nb\";c\n", {"\"a\"\"\nb\";c"}},
+      {"quote inside a field", "a\"b\nc\"d\n", {"a\"b", "c\"d"}},
+      {"quote never closed", "\"abc\ndef\nghi", {"\"abc", "def", "ghi"}},
+      {"empty lines", "\n\n", {"", ""}},
+  };
+  for (const auto& [what, text, records] : cases) {
+    EXPECT_THAT(csv_records(text), ElementsAreArray(records)) << what;
+  }
+}
+
+class CsvBackup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)database.prepare_database();
+    (void)restored.prepare_database();
+  }
+  TempDir dir;
+  const StationDatabase database{dir / "memories.db", 100ms};
+  const StationDatabase restored{dir / "restored.db", 100ms};
+};
+
+TEST_F(CsvBackup, MemoriesSurviveExportAndImportWhateverTheirTexts) {
+  const MemoryEntry odd[] = {
+      {0, "DX; nuit", "semi;colon", 7100000, Mode::Lsb, true, 3, 2},
+      {0, "DX; nuit", "say \"hi\"", 7100001, Mode::Cw, false, 2, 0},
+      {0, "DX; nuit", "two\nlines", 7150000, Mode::Fm, false, 1, 1},
+      {0, "DX; nuit", "windows\r\nline", 7160000, Mode::Usb, true, 1, 0},
+      {0, "\"quoted\ncategory\"", "", 1, Mode::Am, false, 1, 0},
+      {0, "  espaces", "  name  ", 30000, Mode::Am, false, 1, 0},
+  };
+  for (const auto& memory : odd)
+    ASSERT_TRUE(database.insert_memory(memory).ok());
+  const auto file = dir / "memories_backup.csv";
+  ASSERT_TRUE(export_memories_csv(database, file).ok());
+  const std::string text = read_bytes(file);
+  EXPECT_TRUE(text.starts_with("category;name;frequency;mode;is_data;filter;preamp\n"));
+  EXPECT_THAT(text, HasSubstr("\n\"DX; nuit\";\"say \"\"hi\"\"\";7100001;CW;0;2;0\n"));
+
+  const auto imported = import_memories_csv(restored, file);
+  ASSERT_TRUE(imported.ok()) << imported.error();
+  EXPECT_EQ(without_ids(restored.load_memories()), without_ids(database.load_memories()));
+  EXPECT_EQ(count_rows(restored, "memories"), 29);
+}
+
+TEST_F(CsvBackup, MemoryLinesFallBackFieldByField) {
+  const auto file = dir / "memories.csv";
+  write(file,
+        "anything at all\n"
+        "A;four fields;7000000;CW\r\n"
+        "A;fraction;7.1;USB;1;2;1\n"
+        "A;odd numbers;+5000; AM;2;300;-1;extra;fields\n"
+        "A;too few;1\n"
+        "\n"
+        "B;signed data;10;usb;-1;+3;+2\n");
+  ASSERT_TRUE(import_memories_csv(database, file).ok());
+  EXPECT_THAT(without_ids(database.load_memories()),
+              ElementsAre(MemoryEntry{0, "A", "fraction", 0, Mode::Usb, true, 2, 1},
+                          MemoryEntry{0, "A", "odd numbers", 5000, Mode::Am, false, 1, 0},
+                          MemoryEntry{0, "A", "four fields", 7000000, Mode::Cw, false, 1, 0},
+                          MemoryEntry{0, "B", "signed data", 10, Mode::Am, false, 3, 2}));
+  const auto connection = database.open_connection();
+  auto stored = connection->prepare("SELECT mode, is_data FROM memories ORDER BY id");
+  std::vector<std::pair<std::string, std::int64_t>> raw;
+  while (stored->step() == StepResult::Row)
+    raw.emplace_back(stored->text(0).value_or("?"), stored->integer(1).value_or(99));
+  EXPECT_THAT(raw, ElementsAre(Pair("CW", 0), Pair("USB", 1), Pair(" AM", 2), Pair("usb", -1)))
+      << "mode texts and data flags are stored as read";
+}
+
+TEST_F(CsvBackup, HeaderOnlyMemoriesFileEmptiesTheTableAndTheReloadSeedsIt) {
+  const auto file = dir / "memories.csv";
+  write(file, "category;name;frequency;mode;is_data;filter;preamp\n");
+  ASSERT_TRUE(database.insert_memory({0, "Mine", "x", 1, Mode::Am}).ok());
+  ASSERT_TRUE(import_memories_csv(database, file).ok());
+  EXPECT_EQ(count_rows(database, "memories"), 0);
+  const auto reloaded = database.prepare_database();
+  EXPECT_EQ(reloaded.size(), 23u);
+}
+
+TEST_F(CsvBackup, SettingsRoundTripAndLinesOfOneOrThreeFields) {
+  ASSERT_TRUE(database
+                  .save_settings({{"port_name", "COM3"},
+                                  {"odd;key", "value with \"quotes\""},
+                                  {"multi", "line\nvalue"},
+                                  {"empty", ""}})
+                  .ok());
+  const auto file = dir / "settings_backup.csv";
+  ASSERT_TRUE(export_settings_csv(database, file).ok());
+  EXPECT_TRUE(read_bytes(file).starts_with("key;value\n"));
+  ASSERT_TRUE(restored.save_settings({{"port_name", "COM9"}, {"kept", "yes"}}).ok());
+  ASSERT_TRUE(import_settings_csv(restored, file).ok());
+  EXPECT_THAT(
+      restored.load_settings(),
+      UnorderedElementsAre(Pair("port_name", "COM3"), Pair("odd;key", "value with \"quotes\""),
+                           Pair("multi", "line\nvalue"), Pair("empty", ""), Pair("kept", "yes")));
+
+  write(file, "key;value\nlonely\nbaud_rate;9600;ignored\n");
+  ASSERT_TRUE(import_settings_csv(restored, file).ok());
+  const auto settings = restored.load_settings();
+  EXPECT_EQ(settings.count("lonely"), 0u);
+  EXPECT_EQ(settings.at("baud_rate"), "9600");
+}
+
+TEST_F(CsvBackup, ScheduleRoundTripKeepsTableOrderAndReadsHertzOnly) {
+  const auto file = dir / "eibi_backup.csv";
+  ASSERT_TRUE(export_eibi_csv(database, file).ok());
+  EXPECT_EQ(read_bytes(file), "frequency;station;time;language;target\n");
+
+  {
+    const auto connection = database.open_connection();
+    exec(*connection,
+         "INSERT INTO eibi (frequency, station, time, language, target) VALUES "
+         "(9410000, 'BBC; World', '0500-0600', 'E', 'Eu'),"
+         "(6070000, 'Say \"hi\"', '1300-1400', 'E', 'Eu'),"
+         "(15300500, 'RFI', '0000-0100', 'F', 'AF');");
+  }
+  ASSERT_TRUE(export_eibi_csv(database, file).ok());
+  EXPECT_EQ(read_bytes(file),
+            "frequency;station;time;language;target\n"
+            "9410000;\"BBC; World\";0500-0600;E;Eu\n"
+            "6070000;\"Say \"\"hi\"\"\";1300-1400;E;Eu\n"
+            "15300500;RFI;0000-0100;F;AF\n");
+  ASSERT_TRUE(import_eibi_csv(restored, file).ok());
+  EXPECT_EQ(all_schedule_rows(restored), all_schedule_rows(database));
+
+  write(file, "h\n6070.5;Fraction;t;l;g\n6070;Four fields;t;l\n7000;Five;t;l;g;extra\n");
+  ASSERT_TRUE(import_eibi_csv(restored, file).ok());
+  EXPECT_THAT(all_schedule_rows(restored), ElementsAre(EibiEntry{0, "Fraction", "t", "l", "g"},
+                                                       EibiEntry{7000, "Five", "t", "l", "g"}));
+}
+
+TEST_F(CsvBackup, ImportsThatFailChangeNothing) {
+  ASSERT_TRUE(database.save_settings({{"port_name", "COM3"}}).ok());
+  ASSERT_TRUE(import_schedule(database, "kHz\n6070;1300-1400;;;Kept;E;Eu\n").ok());
+  const auto memories = database.load_memories();
+  const auto settings = database.load_settings();
+  const auto schedule = all_schedule_rows(database);
+
+  const auto latin1 = dir / "latin1.csv";
+  write(latin1, "header\nR\xE9gion;caf\xE9;7000000;AM;0;1;0\n");
+  using Import = Status (*)(const StationDatabase&, const std::filesystem::path&);
+  struct Case {
+    const char* what;
+    Import import;
+    std::filesystem::path file;
+    std::string expected_error;
+  };
+  const Case cases[] = {
+      {"memories, missing file", import_memories_csv, dir / "absent.csv", std::strerror(ENOENT)},
+      {"settings, missing file", import_settings_csv, dir / "absent.csv", std::strerror(ENOENT)},
+      {"schedule, missing file", import_eibi_csv, dir / "absent.csv", std::strerror(ENOENT)},
+      {"memories, Latin-1", import_memories_csv, latin1, "UTF-8"},
+      {"settings, Latin-1", import_settings_csv, latin1, "UTF-8"},
+      {"schedule, Latin-1", import_eibi_csv, latin1, "UTF-8"},
+  };
+  for (const auto& [what, import, file, expected_error] : cases) {
+    SCOPED_TRACE(what);
+    const auto outcome = import(database, file);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_THAT(outcome.error(), HasSubstr(expected_error));
+    EXPECT_THAT(outcome.error(), HasSubstr(file.filename().string()));
+  }
+  EXPECT_EQ(database.load_memories(), memories);
+  EXPECT_EQ(database.load_settings(), settings);
+  EXPECT_EQ(all_schedule_rows(database), schedule);
+}
+
+TEST_F(CsvBackup, ImportsWhileAnotherConnectionHoldsTheWriteLockReportIt) {
+  const auto memories_file = dir / "m.csv";
+  const auto settings_file = dir / "s.csv";
+  const auto schedule_file = dir / "e.csv";
+  write(memories_file, "h\nA;new;1;AM\n");
+  write(settings_file, "h\nport_name;COM7\n");
+  write(schedule_file, "h\n1;New;t;l;g\n");
+  const auto memories = database.load_memories();
+  {
+    const auto writer = database.open_connection();
+    exec(*writer, "BEGIN IMMEDIATE; DELETE FROM settings;");
+    for (const auto& outcome :
+         {import_memories_csv(database, memories_file),
+          import_settings_csv(database, settings_file), import_eibi_csv(database, schedule_file)}) {
+      ASSERT_FALSE(outcome.ok());
+      EXPECT_THAT(outcome.error(), HasSubstr("locked"));
+    }
+    exec(*writer, "ROLLBACK;");
+  }
+  EXPECT_EQ(database.load_memories(), memories);
+  EXPECT_TRUE(database.load_settings().empty());
+  EXPECT_TRUE(all_schedule_rows(database).empty());
+}
+
+TEST_F(CsvBackup, ExportsReportFileErrorsAndLeaveNoFileWhenTheDatabaseCannotBeRead) {
+  const auto nowhere = dir / "absent" / "x.csv";
+  for (const auto& outcome :
+       {export_memories_csv(database, nowhere), export_settings_csv(database, nowhere),
+        export_eibi_csv(database, nowhere)}) {
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_THAT(outcome.error(), HasSubstr(std::strerror(ENOENT)));
+  }
+  std::filesystem::create_directory(dir / "directory.db");
+  const auto untouched = dir / "untouched.csv";
+  EXPECT_FALSE(export_eibi_csv(StationDatabase(dir / "directory.db"), untouched).ok());
+  EXPECT_FALSE(std::filesystem::exists(untouched));
+}
+
+}  // namespace
+}  // namespace veltrona::database

@@ -1,0 +1,232 @@
+// The schedule download end to end against a loopback HTTP server: the real published files,
+// the text encodings, and every way the network or the database can fail.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "loopback_http_server.hpp"
+#include "test_support.hpp"
+#include "veltrona/database/eibi_download.hpp"
+#include "veltrona/database/eibi_schedule.hpp"
+
+namespace veltrona::database {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::all_schedule_rows;
+using ::testing::AllOf;
+using testing::CloseHalfway;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using testing::exec;
+using ::testing::Field;
+using ::testing::HasSubstr;
+using testing::LoopbackHttpServer;
+using ::testing::Not;
+using testing::open_plain;
+using testing::ServeReply;
+using testing::StallAfterAccept;
+using ::testing::StartsWith;
+using testing::TempDir;
+
+constexpr const char* kStarting = "Téléchargement de la base EiBi (A26)...";
+constexpr const char* kImporting = "Importation dans SQLite (Transaction)...";
+
+EibiServer loopback(std::uint16_t port) {
+  EibiServer server;
+  server.host = "127.0.0.1";
+  server.port = port;
+  server.connect_timeout = 2s;
+  server.stall_timeout = 1s;
+  return server;
+}
+
+struct DownloadRun {
+  std::vector<std::string> messages;
+  int repaints = 0;
+};
+
+DownloadRun download(const StationDatabase& database, const EibiServer& server) {
+  auto [sender, receiver] = make_channel<std::string>();
+  auto repaints = std::make_shared<std::atomic<int>>(0);
+  download_eibi(database, server, sender, RepaintHandle([repaints](auto) { ++*repaints; }));
+  DownloadRun run;
+  while (auto message = receiver.try_receive())
+    run.messages.push_back(*message);
+  run.repaints = *repaints;
+  return run;
+}
+
+class EibiDownload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)database.prepare_database();
+    ASSERT_TRUE(import_schedule(database, "kHz\n1;0000-2400;;;Previous;E;Eu\n").ok());
+  }
+  std::vector<EibiEntry> previous() const { return {{1000, "Previous", "0000-2400", "E", "Eu"}}; }
+  TempDir dir;
+  const StationDatabase database{dir / "memories.db", 200ms};
+};
+
+TEST_F(EibiDownload, PublishedSchedulesArriveWholeWithTheirAccents) {
+  struct Case {
+    const char* file;
+    std::uint32_t lines;
+    std::uint64_t frequency;
+    const char* station;
+  };
+  const Case cases[] = {
+      {"sked-a26.csv", 9391, 690000, "Rádio Clube do Pará"},
+      {"sked-b25.csv", 10060, 873000, "Nemzetiségi Rádió"},
+  };
+  for (const auto& [file, lines, frequency, station] : cases) {
+    SCOPED_TRACE(file);
+    LoopbackHttpServer server(ServeReply{200, testing::read_bytes(testing::eibi_fixture(file))});
+    const DownloadRun run = download(database, loopback(server.port()));
+
+    EXPECT_THAT(run.messages,
+                ElementsAre(kStarting, kImporting,
+                            "Succès ! " + std::to_string(lines) + " stations enregistrées."));
+    EXPECT_EQ(run.repaints, 3);
+    EXPECT_THAT(server.requested_targets(), ElementsAre("/dx/sked-a26.csv"));
+    EXPECT_EQ(testing::count_rows(database, "eibi"), lines) << "replaced, not appended";
+    EXPECT_THAT(database.probable_stations(frequency),
+                Contains(Field(&EibiEntry::station, station)));
+    const auto rows = all_schedule_rows(database);
+    EXPECT_THAT(rows, Not(Contains(Field(&EibiEntry::station, HasSubstr("\xEF\xBF\xBD")))));
+  }
+}
+
+TEST_F(EibiDownload, BodyIsReadAsUtf8WhenValidAndAsWindows1252Otherwise) {
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* station;
+  };
+  const Case cases[] = {
+      {"UTF-8", "kHz\n6070;1300-1400;;;Rádio Pará “Test”;E;Eu\n", "Rádio Pará “Test”"},
+      {"Windows-1252",
+       "kHz\n6070;1300-1400;;;R\xE1"
+       "dio Par\xE1 \x93Test\x94;E;Eu\n",
+       "Rádio Pará “Test”"},
+  };
+  for (const auto& [what, body, station] : cases) {
+    SCOPED_TRACE(what);
+    LoopbackHttpServer server(ServeReply{200, body});
+    EXPECT_EQ(download(database, loopback(server.port())).messages.back(),
+              "Succès ! 1 stations enregistrées.");
+    EXPECT_THAT(all_schedule_rows(database),
+                ElementsAre(EibiEntry{6070000, station, "1300-1400", "E", "Eu"}));
+  }
+}
+
+TEST_F(EibiDownload, NetworkFailuresAreReportedAndKeepThePreviousSchedule) {
+  const std::string schedule = "kHz\n" + std::string(4000, ' ') + "\n6070;1300-1400;;;X;E;Eu\n";
+  struct Case {
+    const char* what;
+    std::optional<testing::ServerBehaviour> behaviour;  // none: nothing listens
+    std::size_t max_body_bytes;
+    ::testing::Matcher<std::string> last_message;
+  };
+  const Case cases[] = {
+      {"server down", std::nullopt, 1 << 20,
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("onnect"))},
+      {"error status", ServeReply{404, "not here"}, 1 << 20,
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("404"))},
+      {"server error", ServeReply{503, schedule}, 1 << 20,
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("503"))},
+      {"redirection", ServeReply{301, schedule}, 1 << 20,
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("301"))},
+      {"body stops halfway", CloseHalfway{schedule}, 1 << 20,
+       "Erreur lors de la lecture des données réseau."},
+      {"silent after accept", StallAfterAccept{}, 1 << 20,
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("slow"))},
+      {"body over the cap, length unknown", ServeReply{200, schedule, false}, 1024,
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("1024"))},
+      {"body over the cap, length known", ServeReply{200, schedule, true}, 1024,
+       StartsWith("Erreur réseau : ")},
+  };
+  for (const auto& [what, behaviour, max_body_bytes, last_message] : cases) {
+    SCOPED_TRACE(what);
+    std::optional<LoopbackHttpServer> server;
+    if (behaviour) server.emplace(*behaviour);
+    EibiServer config = loopback(server ? server->port() : testing::unused_loopback_port());
+    config.max_body_bytes = max_body_bytes;
+    const DownloadRun run = download(database, config);
+    ASSERT_EQ(run.messages.size(), 2u);
+    EXPECT_EQ(run.messages.front(), kStarting);
+    EXPECT_THAT(run.messages.back(), last_message);
+    EXPECT_EQ(all_schedule_rows(database), previous());
+  }
+}
+
+TEST_F(EibiDownload, DatabaseFailuresAreReportedAndKeepThePreviousSchedule) {
+  LoopbackHttpServer server(ServeReply{200, "kHz\n6070;1300-1400;;;New;E;Eu\n"});
+  {
+    SCOPED_TRACE("another connection holds the write lock");
+    const auto writer = database.open_connection();
+    exec(*writer, "BEGIN IMMEDIATE; DELETE FROM settings;");
+    EXPECT_THAT(download(database, loopback(server.port())).messages,
+                ElementsAre(kStarting, kImporting, "Erreur de transaction SQLite."));
+    exec(*writer, "COMMIT;");
+    EXPECT_EQ(all_schedule_rows(database), previous());
+  }
+  {
+    SCOPED_TRACE("memories.db cannot be opened");
+    std::filesystem::create_directory(dir / "directory.db");
+    EXPECT_THAT(download(StationDatabase(dir / "directory.db"), loopback(server.port())).messages,
+                ElementsAre(kStarting, kImporting, "Erreur : memories.db verrouillé."));
+  }
+}
+
+TEST(EibiDownloadCommit, FailedCommitIsReportedAndRolledBack) {
+  // A database still in rollback-journal mode, read by another connection: the import's commit
+  // cannot take the exclusive lock it needs (and neither can the switch to the write-ahead log).
+  TempDir dir;
+  const auto file = dir / "memories.db";
+  const auto reader = open_plain(file);
+  exec(reader,
+       "CREATE TABLE eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER NOT NULL, "
+       "station TEXT NOT NULL, time TEXT NOT NULL, language TEXT NOT NULL, target TEXT NOT NULL);"
+       "INSERT INTO eibi (frequency, station, time, language, target) "
+       "VALUES (1000, 'Previous', '0000-2400', 'E', 'Eu');");
+  exec(reader, "BEGIN; SELECT COUNT(*) FROM eibi;");
+
+  LoopbackHttpServer server(ServeReply{200, "kHz\n6070;1300-1400;;;New;E;Eu\n"});
+  const StationDatabase database(file, 200ms);
+  EXPECT_THAT(download(database, loopback(server.port())).messages,
+              ElementsAre(kStarting, kImporting, "Erreur lors du commit final."));
+  exec(reader, "COMMIT;");
+  EXPECT_THAT(all_schedule_rows(database),
+              ElementsAre(EibiEntry{1000, "Previous", "0000-2400", "E", "Eu"}));
+}
+
+TEST_F(EibiDownload, StartedDownloadRunsOnItsOwnThreadAndClosesTheChannel) {
+  LoopbackHttpServer server(ServeReply{200, "kHz\n6070;1300-1400;;;New;E;Eu\n"});
+  auto [sender, receiver] = make_channel<std::string>();
+  start_eibi_download(database, loopback(server.port()), std::move(sender), RepaintHandle());
+  std::vector<std::string> messages;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!receiver.disconnected() && std::chrono::steady_clock::now() < deadline) {
+    if (auto message = receiver.receive_for(100ms)) messages.push_back(*message);
+  }
+  EXPECT_TRUE(receiver.disconnected());
+  EXPECT_THAT(messages, ElementsAre(kStarting, kImporting, "Succès ! 1 stations enregistrées."));
+}
+
+TEST_F(EibiDownload, ImportGoesOnWhenNobodyListensAnyMore) {
+  LoopbackHttpServer server(ServeReply{200, "kHz\n6070;1300-1400;;;New;E;Eu\n"});
+  auto channel = make_channel<std::string>();
+  const Sender<std::string> sender = std::move(channel.first);
+  { auto dropped = std::move(channel.second); }
+  int repaints = 0;
+  download_eibi(database, loopback(server.port()), sender,
+                RepaintHandle([&repaints](auto) { ++repaints; }));
+  EXPECT_EQ(repaints, 0) << "no repaint for a text nobody received";
+  EXPECT_THAT(all_schedule_rows(database),
+              ElementsAre(EibiEntry{6070000, "New", "1300-1400", "E", "Eu"}));
+}
+
+}  // namespace
+}  // namespace veltrona::database

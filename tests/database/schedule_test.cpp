@@ -1,0 +1,226 @@
+// The schedule's line rules and import, the two lookups with their frequency windows, the
+// on-air test and the web search encoding.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "test_support.hpp"
+#include "veltrona/database/eibi_schedule.hpp"
+#include "veltrona/database/station_database.hpp"
+
+namespace veltrona::database {
+namespace {
+
+using testing::all_schedule_rows;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using testing::exec;
+using ::testing::IsEmpty;
+using testing::TempDir;
+
+TEST(ScheduleLine, FieldsAreTakenByPositionOrTheLineIsSkipped) {
+  struct Case {
+    const char* line;
+    std::optional<ScheduleLine> expected;
+  };
+  const Case cases[] = {
+      {"6070;1300-1400;1234567;;Channel Test;E;Eu;",
+       ScheduleLine{6070000, "Channel Test", "1300-1400", "E", "Eu"}},
+      {"15300.5;0000-0100;;F;RFI;F;AF", ScheduleLine{15300500, "RFI", "0000-0100", "F", "AF"}},
+      {" 9410 ; 0500-0600 ;x;y;  BBC  ; E ; Eu ;more;fields",
+       ScheduleLine{9410000, "BBC", "0500-0600", "E", "Eu"}},
+      {"-5;0000-2400;;;Negative;E;Eu", ScheduleLine{0, "Negative", "0000-2400", "E", "Eu"}},
+      {";;;;;;", std::nullopt},
+      {"kHz:75;Time(UTC):93;Days:59;ITU:49;Station:201;Lng:49;Target:62", std::nullopt},
+      {"kHz", std::nullopt},
+      {"", std::nullopt},
+      {"   \t ", std::nullopt},
+      {"6070;1300-1400;;;Six fields only;E", std::nullopt},
+      {"abc;1300-1400;;;Not a number;E;Eu", std::nullopt},
+      {"0x10;1300-1400;;;Hexadecimal;E;Eu", std::nullopt},
+  };
+  for (const auto& [line, expected] : cases) {
+    EXPECT_EQ(parse_schedule_line(line), expected) << '"' << line << '"';
+  }
+}
+
+TEST(ScheduleLine, LinesEndAtLfWithAnyCrBeforeItDropped) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"a\r\r\n\r\n", {"a\r", ""}},
+      {"a\rb\n", {"a\rb"}},
+      {"", {}},
+  };
+  for (const auto& [text, lines] : cases) {
+    std::vector<std::string_view> seen;
+    for_each_line(text, [&](std::string_view line) { seen.push_back(line); });
+    EXPECT_THAT(seen, ElementsAreArray(lines)) << text;
+  }
+}
+
+TEST(ScheduleImport, ReplacesTheTableAndCountsEveryParsedLineEvenWhenItsInsertFails) {
+  TempDir dir;
+  const StationDatabase database(dir / "memories.db");
+  (void)database.prepare_database();
+  ASSERT_TRUE(import_schedule(database, "kHz;x\n100;0000-2400;;;Old;E;Eu\n").ok());
+  {
+    const auto connection = database.open_connection();
+    exec(*connection,
+         "CREATE TRIGGER refuse BEFORE INSERT ON eibi WHEN NEW.station = 'Refused' "
+         "BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  }
+  const auto imported = import_schedule(database,
+                                        "kHz:75;Time(UTC):93;Days:59\r\n"
+                                        "6070;1300-1400;;;Channel Test;E;Eu;\r\n"
+                                        "\r\n"
+                                        "7200;1300-1400;;;Refused;E;Eu\r\n"
+                                        "oops;1300-1400;;;Unparsed;E;Eu\r\n"
+                                        "9400;2200-0200;;;Too few;E\r\n"
+                                        "15300.5;0000-0100;;;Last line without LF;F;AF");
+  ASSERT_TRUE(imported.ok()) << imported.error();
+  EXPECT_EQ(*imported, 3u);
+  EXPECT_THAT(all_schedule_rows(database),
+              ElementsAre(EibiEntry{6070000, "Channel Test", "1300-1400", "E", "Eu"},
+                          EibiEntry{15300500, "Last line without LF", "0000-0100", "F", "AF"}));
+}
+
+class StationLookups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)database.prepare_database();
+    const auto connection = database.open_connection();
+    exec(*connection,
+         "INSERT INTO eibi (frequency, station, time, language, target) VALUES "
+         "(40000, 'Low A', 't', 'l', 'g'), (150000, 'Low B', 't', 'l', 'g'),"
+         "(150001, 'Low C', 't', 'l', 'g'), (6999999, 'Below', 't', 'l', 'g'),"
+         "(7000000, 'Edge low', 't', 'l', 'g'), (7089999, 'BBC Far', 't', 'l', 'g'),"
+         "(7090000, 'bbc near', 't', 'l', 'g'), (7098000, 'Radio 7100 Club', 't', 'l', 'g'),"
+         "(7100000, 'Centre', 't', 'l', 'g'), (7102000, 'Plus two', 't', 'l', 'g'),"
+         "(7102001, 'Plus two and one', 't', 'l', 'g'), (7110000, 'Bbc Edge', 't', 'l', 'g'),"
+         "(7110001, 'Past', 't', 'l', 'g'), (7200000, 'Edge high', 't', 'l', 'g'),"
+         "(7200001, 'Above', 't', 'l', 'g'), (-7100000, 'Negative', 't', 'l', 'g');");
+  }
+  static std::vector<std::uint64_t> frequencies(const std::vector<EibiEntry>& rows) {
+    std::vector<std::uint64_t> values;
+    for (const auto& row : rows)
+      values.push_back(row.frequency);
+    return values;
+  }
+  TempDir dir;
+  const StationDatabase database{dir / "memories.db"};
+};
+
+TEST_F(StationLookups, SearchTextChoosesTheWindowOrTheNameMatch) {
+  struct Case {
+    std::string_view text;
+    std::uint64_t frequency;
+    std::vector<std::uint64_t> expected;
+  };
+  const Case cases[] = {
+      {"",
+       7100000,
+       {7000000, 7089999, 7090000, 7098000, 7100000, 7102000, 7102001, 7110000, 7110001, 7200000}},
+      {" \t",
+       7100000,
+       {7000000, 7089999, 7090000, 7098000, 7100000, 7102000, 7102001, 7110000, 7110001, 7200000}},
+      {"", 50000, {40000, 150000}},
+      {"", 0, {40000}},
+      {"7100", 0, {7090000, 7098000, 7100000, 7102000, 7102001, 7110000}},
+      {"7100.0015", 0, {7098000, 7100000, 7102000, 7102001, 7110000, 7110001}},
+      {"bbc", 0, {7089999, 7090000, 7110000}},
+      {" 7100", 0, {7098000}},
+      {"7100 ", 0, {7098000}},
+      {"B_c", 0, {7089999, 7090000, 7110000}},
+      {"nothing like it", 7100000, {}},
+  };
+  for (const auto& [text, frequency, expected] : cases) {
+    EXPECT_THAT(frequencies(database.search_stations(text, frequency)), ElementsAreArray(expected))
+        << '"' << text << "\" at " << frequency;
+  }
+}
+
+TEST_F(StationLookups, ProbableStationsLieWithinTwoKilohertz) {
+  EXPECT_THAT(frequencies(database.probable_stations(7100000)),
+              ElementsAre(7098000, 7100000, 7102000));
+  EXPECT_THAT(database.probable_stations(1000), IsEmpty());
+  EXPECT_THAT(frequencies(database.probable_stations(41999)), ElementsAre(40000));
+  EXPECT_THAT(database.probable_stations(std::numeric_limits<std::uint64_t>::max()), IsEmpty());
+  EXPECT_THAT(database.probable_stations(7100000).front(),
+              (EibiEntry{7098000, "Radio 7100 Club", "t", "l", "g"}));
+}
+
+TEST_F(StationLookups, SearchListStopsAtFiftyRowsLowestFirstWhileTheNearbyListHasNoLimit) {
+  {
+    const auto connection = database.open_connection();
+    exec(*connection,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+         "INSERT INTO eibi (frequency, station, time, language, target) "
+         "SELECT 9000000 + i, 'Crowd ' || i, 't', 'l', 'g' FROM n;");
+  }
+  const auto search = database.search_stations("", 9000000);
+  ASSERT_EQ(search.size(), 50u);
+  EXPECT_EQ(search.front().frequency, 9000001u);
+  EXPECT_EQ(search.back().frequency, 9000050u);
+  EXPECT_EQ(database.search_stations("Crowd", 0).size(), 50u);
+  EXPECT_EQ(database.probable_stations(9000000).size(), 60u);
+}
+
+TEST(IsOnAir, WindowsAreInclusiveAndMayCrossMidnight) {
+  struct Case {
+    const char* time;
+    int hour;
+    int minute;
+    bool on_air;
+  };
+  const Case cases[] = {
+      {"2200-0200", 23, 30, true},
+      {"2200-0200", 1, 0, true},
+      {"2200-0200", 12, 0, false},
+      {"2200-0200", 22, 0, true},
+      {"2200-0200", 2, 1, false},
+      {"1300-1400", 13, 0, true},
+      {"1300-1400", 14, 0, true},
+      {"1300-1400", 14, 1, false},
+      {"1300-1400", 12, 59, false},
+      {"0000-2400", 0, 0, true},
+      {"0000-2400", 23, 59, true},
+      {"1300", 13, 0, false},
+      {"", 0, 0, false},
+      {"1300-1400-1500", 13, 30, false},
+      {"13:00-14:00", 0, 0, true},
+      {"13:00-14:00", 13, 30, false},
+      {"+1300-1400", 13, 30, true},
+      {" 1300-1400", 0, 30, true},
+      {"-1400", 0, 0, true},
+      {"99999999999999999999-0100", 0, 30, true},
+  };
+  for (const auto& [time, hour, minute, on_air] : cases) {
+    EXPECT_EQ(is_on_air(time, hour, minute), on_air)
+        << '"' << time << "\" at " << hour << ':' << minute;
+  }
+}
+
+TEST(UrlFormEncode, KeepsUnreservedBytesAndEncodesTheRest) {
+  struct Case {
+    std::string_view text;
+    std::string_view encoded;
+  };
+  const Case cases[] = {
+      {"Détresse Marine (Fréq d'appel mondiale) 2182 kHz",
+       "D%C3%A9tresse+Marine+%28Fr%C3%A9q+d%27appel+mondiale%29+2182+kHz"},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a+b&c=d/e?f#g%", "a%2Bb%26c%3Dd%2Fe%3Ff%23g%25"},
+      {"\xFF\x01", "%FF%01"},
+      {"", ""},
+  };
+  for (const auto& [text, encoded] : cases)
+    EXPECT_EQ(url_form_encode(text), encoded) << text;
+}
+
+}  // namespace
+}  // namespace veltrona::database

@@ -1,0 +1,91 @@
+// Temporary directories, fixture paths and raw SQL for the database tests.
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace veltrona::database::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "veltrona-db-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path eibi_fixture(std::string_view name) {
+  std::filesystem::path root;
+  if (const char* source = std::getenv("VELTRONA_SOURCE_DIR"); source && *source)
+    root = std::filesystem::path(source) / ".." / "shared" / "fixtures";
+  else
+    root = VELTRONA_FIXTURE_DIR;
+  return root / "eibi" / name;
+}
+
+std::string read_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << file;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+Connection open_plain(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  const int code = sqlite3_open_v2(file.string().c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Connection connection(raw);
+  EXPECT_EQ(code, SQLITE_OK) << connection.error_text();
+  return connection;
+}
+
+void exec(const Connection& connection, std::string_view sql) {
+  char* message = nullptr;
+  const int code =
+      sqlite3_exec(connection.get(), std::string(sql).c_str(), nullptr, nullptr, &message);
+  EXPECT_EQ(code, SQLITE_OK) << sql << ": " << (message ? message : "");
+  sqlite3_free(message);
+}
+
+std::int64_t count_rows(const StationDatabase& database, std::string_view table) {
+  auto connection = database.open_connection();
+  if (!connection) return -1;
+  auto count = connection->prepare("SELECT COUNT(*) FROM " + std::string(table));
+  if (!count || count->step() != StepResult::Row) return -1;
+  return count->integer(0).value_or(-1);
+}
+
+std::vector<EibiEntry> all_schedule_rows(const StationDatabase& database) {
+  std::vector<EibiEntry> rows;
+  auto connection = database.open_connection();
+  if (!connection) return rows;
+  auto select = connection->prepare(
+      "SELECT frequency, station, time, language, target FROM eibi ORDER BY id");
+  if (!select) return rows;
+  while (select->step() == StepResult::Row) {
+    rows.push_back(EibiEntry{static_cast<std::uint64_t>(select->integer(0).value_or(-1)),
+                             select->text(1).value_or("?"), select->text(2).value_or("?"),
+                             select->text(3).value_or("?"), select->text(4).value_or("?")});
+  }
+  return rows;
+}
+
+std::string journal_mode(const StationDatabase& database) {
+  auto connection = open_plain(database.file());
+  auto mode = connection.prepare("PRAGMA journal_mode");
+  if (!mode || mode->step() != StepResult::Row) return "?";
+  return mode->text(0).value_or("?");
+}
+
+}  // namespace veltrona::database::testing

@@ -1,0 +1,44 @@
+// Shared by the database tests: a temporary directory, the shared schedule fixtures, raw SQL on
+// a test's own connection and a few row reads.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "veltrona/database/sqlite_handles.hpp"
+#include "veltrona/database/station_database.hpp"
+
+namespace veltrona::database::testing {
+
+// A fresh directory, removed with everything in it when the owner goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The schedule exactly as published: $VELTRONA_SOURCE_DIR/../shared/fixtures/eibi/<name>, or
+// the location known when the tests were built.
+std::filesystem::path eibi_fixture(std::string_view name);
+std::string read_bytes(const std::filesystem::path& file);
+
+// A connection of the test's own that leaves the journal mode alone (no WAL switch).
+Connection open_plain(const std::filesystem::path& file);
+// Runs SQL (several statements allowed) and fails the test when it does not succeed.
+void exec(const Connection& connection, std::string_view sql);
+
+std::int64_t count_rows(const StationDatabase& database, std::string_view table);
+std::vector<EibiEntry> all_schedule_rows(const StationDatabase& database);  // by id
+std::string journal_mode(const StationDatabase& database);
+
+}  // namespace veltrona::database::testing
