@@ -37,7 +37,8 @@ std::optional<std::int64_t> parse_signed(std::string_view text, std::int64_t min
   }
   const auto magnitude = parse_digits(text, std::numeric_limits<std::uint64_t>::max());
   if (!magnitude) return std::nullopt;
-  if (*magnitude == 0) return (min <= 0 && max >= 0) ? std::optional<std::int64_t>(0) : std::nullopt;
+  if (*magnitude == 0)
+    return (min <= 0 && max >= 0) ? std::optional<std::int64_t>(0) : std::nullopt;
   if (!negative) {
     if (max < 0 || *magnitude > static_cast<std::uint64_t>(max)) return std::nullopt;
     return static_cast<std::int64_t>(*magnitude);
@@ -77,7 +78,8 @@ std::string format_float_shortest(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   char buffer[128];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (result.ec != std::errc()) return "0";
   return std::string(buffer, result.ptr);
 }

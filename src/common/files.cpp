@@ -56,8 +56,8 @@ Status write_file_atomically(const std::filesystem::path& path, std::string_view
     errno = 0;
     File file(std::fopen(temporary.string().c_str(), "wb"));
     if (!file) return system_error(temporary);
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) ==
-                                        bytes.size();
+    bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     written = written && std::fflush(file.get()) == 0;
 #ifndef _WIN32
     written = written && ::fsync(::fileno(file.get())) == 0;

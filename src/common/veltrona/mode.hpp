@@ -12,11 +12,16 @@ enum class Mode : std::uint8_t { Lsb = 0x00, Usb = 0x01, Am = 0x02, Cw = 0x03, F
 // "LSB", "USB", "AM", "CW", "FM": the form stored in the settings and the memory table.
 constexpr std::string_view mode_text(Mode mode) {
   switch (mode) {
-    case Mode::Lsb: return "LSB";
-    case Mode::Usb: return "USB";
-    case Mode::Am: return "AM";
-    case Mode::Cw: return "CW";
-    case Mode::Fm: return "FM";
+    case Mode::Lsb:
+      return "LSB";
+    case Mode::Usb:
+      return "USB";
+    case Mode::Am:
+      return "AM";
+    case Mode::Cw:
+      return "CW";
+    case Mode::Fm:
+      return "FM";
   }
   return "USB";
 }
@@ -34,12 +39,18 @@ constexpr std::optional<Mode> mode_from_text(std::string_view text) {
 // The mode for a CI-V mode code, if it is one of the five the program handles.
 constexpr std::optional<Mode> mode_from_code(std::uint8_t code) {
   switch (code) {
-    case 0x00: return Mode::Lsb;
-    case 0x01: return Mode::Usb;
-    case 0x02: return Mode::Am;
-    case 0x03: return Mode::Cw;
-    case 0x05: return Mode::Fm;
-    default: return std::nullopt;
+    case 0x00:
+      return Mode::Lsb;
+    case 0x01:
+      return Mode::Usb;
+    case 0x02:
+      return Mode::Am;
+    case 0x03:
+      return Mode::Cw;
+    case 0x05:
+      return Mode::Fm;
+    default:
+      return std::nullopt;
   }
 }
 

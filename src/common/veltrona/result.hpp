@@ -52,6 +52,8 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message) {
+  return Error{std::move(message)};
+}
 
 }  // namespace veltrona

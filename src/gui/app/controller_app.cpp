@@ -115,7 +115,9 @@ Status ControllerApp::start_link() {
   return started;
 }
 
-void ControllerApp::stop_link() { comm::stop_link(link, ptt_active); }
+void ControllerApp::stop_link() {
+  comm::stop_link(link, ptt_active);
+}
 
 void ControllerApp::refresh_ports() {
   if (!environment.list_ports) return;
@@ -129,7 +131,9 @@ Status ControllerApp::power_on() {
   return started;
 }
 
-void ControllerApp::power_off() { comm::power_off(link, ptt_active); }
+void ControllerApp::power_off() {
+  comm::power_off(link, ptt_active);
+}
 
 void ControllerApp::persist_settings() {
   (void)database.save_settings(settings_batch(*this));

@@ -53,7 +53,9 @@ class StoredSettings {
   const database::SettingsMap& stored_;
 };
 
-std::string flag_text(bool value) { return value ? "1" : "0"; }
+std::string flag_text(bool value) {
+  return value ? "1" : "0";
+}
 
 }  // namespace
 
@@ -91,10 +93,14 @@ void apply_settings(ControllerApp& app, const database::SettingsMap& stored_map,
   record.scope_waterfall_gain = stored.real("scope_waterfall_gain", 1.0f);
   record.scope_waterfall_palette = stored.number<std::uint8_t>("scope_waterfall_palette", 0);
   // A hand-edited size beyond any real scope would size two buffers from it: take the default.
-  const auto width = stored.number<std::uint64_t>("scope_waterfall_width", scope::kDefaultWaterfallWidth);
-  const auto height = stored.number<std::uint64_t>("scope_waterfall_height", scope::kDefaultWaterfallHeight);
-  record.scope_waterfall_width = width <= scope::kMaxWaterfallWidth ? width : scope::kDefaultWaterfallWidth;
-  record.scope_waterfall_height = height <= scope::kMaxWaterfallHeight ? height : scope::kDefaultWaterfallHeight;
+  const auto width =
+      stored.number<std::uint64_t>("scope_waterfall_width", scope::kDefaultWaterfallWidth);
+  const auto height =
+      stored.number<std::uint64_t>("scope_waterfall_height", scope::kDefaultWaterfallHeight);
+  record.scope_waterfall_width =
+      width <= scope::kMaxWaterfallWidth ? width : scope::kDefaultWaterfallWidth;
+  record.scope_waterfall_height =
+      height <= scope::kMaxWaterfallHeight ? height : scope::kDefaultWaterfallHeight;
 
   app.tx_lock = stored.flag("tx_lock", false);
   app.usb_rx_level = stored.number<std::uint8_t>("usb_rx_level", 128);

@@ -10,9 +10,8 @@ namespace veltrona::app {
 
 const std::string& starter_wiki_text() {
   static const std::string text =
-      std::string(60, '=') + "\n" +
-      "              VELTRONA - MINI WIKI\n" +
-      std::string(60, '=') + "\n" +
+      std::string(60, '=') + "\n" + "              VELTRONA - MINI WIKI\n" + std::string(60, '=') +
+      "\n" +
       "Fichier info.txt éditable.\n"
       "\n"
       "1. CONFIGURATION INITIALE : Ouvrez \"⚙ Paramètres de Communication\", choisissez le port "

@@ -1,25 +1,36 @@
-// The hosted application: builds the record at start, runs the frame cycle, and on exit stops
-// the link and stores the settings.
+// The hosted application: builds the record in the working directory at start, runs the
+// frame cycle, and on exit stops the link (unkeying first) and then stores the settings.
 #include "veltrona/gui/application.hpp"
 
 #include <imgui.h>
+
+#include "veltrona/app/controller_app.hpp"
+#include "veltrona/gui/fonts.hpp"
+#include "veltrona/gui/frame_cycle.hpp"
 
 namespace veltrona::gui {
 
 namespace {
 class VeltronaApplication final : public HostedApp {
  public:
-  explicit VeltronaApplication(RepaintHandle repaint) : repaint_(std::move(repaint)) {}
-  void update() override {}
-  void on_exit() override {}
+  explicit VeltronaApplication(app::AppEnvironment environment) : app_(std::move(environment)) {}
+
+  void update() override { run_frame(app_, fonts_in(*ImGui::GetIO().Fonts)); }
+
+  void on_exit() override {
+    app_.stop_link();
+    app_.persist_settings();
+  }
 
  private:
-  RepaintHandle repaint_;
+  app::ControllerApp app_;
 };
 }  // namespace
 
 std::unique_ptr<HostedApp> create_application(RepaintHandle repaint) {
-  return std::make_unique<VeltronaApplication>(std::move(repaint));
+  app::AppEnvironment environment;
+  environment.repaint = std::move(repaint);
+  return std::make_unique<VeltronaApplication>(std::move(environment));
 }
 
 }  // namespace veltrona::gui

@@ -13,8 +13,7 @@
 
 namespace veltrona::testing {
 
-inline app::AppEnvironment environment_in(const TempDir& dir,
-                                          std::vector<std::string> ports = {}) {
+inline app::AppEnvironment environment_in(const TempDir& dir, std::vector<std::string> ports = {}) {
   app::AppEnvironment env;
   env.working_directory = dir.path();
   env.list_ports = [ports]() -> Result<std::vector<std::string>> { return ports; };
@@ -39,7 +38,8 @@ struct FakeLink {
   }
   std::vector<comm::RadioCommand> drain() {
     std::vector<comm::RadioCommand> out;
-    while (auto command = commands->try_receive()) out.push_back(std::move(*command));
+    while (auto command = commands->try_receive())
+      out.push_back(std::move(*command));
     return out;
   }
   std::optional<Receiver<comm::RadioCommand>> commands;

@@ -67,9 +67,9 @@ TEST(ControllerAppFrequency, ClampsAndSendsOnlyChanges) {
     std::int64_t requested;
     std::uint64_t stored;
   };
-  const Case cases[] = {{20'000, 30'000},       {30'000, 30'000},   {30'001, 30'001},
-                        {80'000'000, 74'800'000}, {74'800'000, 74'800'000},
-                        {-5, 30'000},           {7'074'000, 7'074'000}};
+  const Case cases[] = {{20'000, 30'000},         {30'000, 30'000},         {30'001, 30'001},
+                        {80'000'000, 74'800'000}, {74'800'000, 74'800'000}, {-5, 30'000},
+                        {7'074'000, 7'074'000}};
   for (const Case& c : cases) {
     TempDir dir;
     ControllerApp app(environment_in(dir));

@@ -28,28 +28,33 @@ TEST(SettingsRead, EachValueTypeFollowsItsRule) {
       {{{"af_gain", "+"}}, [](auto& a) { return a.af_gain == 60; }, "lone plus"},
       {{{"baud_rate", "4294967296"}}, [](auto& a) { return a.baud_rate == 115200; }, "u32"},
       {{{"mode", "CW"}, {"mode_a", "usb"}},
-       [](auto& a) { return a.mode_a == Mode::Usb && a.mode_b == Mode::Cw; }, "lower case"},
+       [](auto& a) { return a.mode_a == Mode::Usb && a.mode_b == Mode::Cw; },
+       "lower case"},
       {{{"mode", "CW"}, {"mode_a", "Usb"}}, [](auto& a) { return a.mode_a == Mode::Usb; }, "Usb"},
       {{{"mode", "CW"}, {"mode_a", ""}}, [](auto& a) { return a.mode_a == Mode::Usb; }, "empty"},
       {{{"mode", "FM"}}, [](auto& a) { return a.mode_a == Mode::Fm; }, "mode fallback"},
       {{{"is_data_mode", "1"}, {"is_data_mode_b", "true"}},
-       [](auto& a) { return a.is_data_mode_a && !a.is_data_mode_b; }, "true is not 1"},
+       [](auto& a) { return a.is_data_mode_a && !a.is_data_mode_b; },
+       "true is not 1"},
       {{{"frequency", "7100000"}},
        [](auto& a) { return a.frequency_a == 7'100'000 && a.frequency_b == 7'100'000; },
        "frequency fallback"},
       {{{"filter", "7"}}, [](auto& a) { return a.filter_a == 7; }, "not validated"},
       {{{"port_name", ""}}, [](auto& a) { return a.port_name.empty(); }, "empty port kept"},
       {{{"scope_waterfall_offset", "2.5e1"}},
-       [](auto& a) { return a.scope.scope_waterfall_offset == 25.0f; }, "float exponent"},
+       [](auto& a) { return a.scope.scope_waterfall_offset == 25.0f; },
+       "float exponent"},
       {{{"scope_waterfall_gain", "abc"}},
-       [](auto& a) { return a.scope.scope_waterfall_gain == 1.0f; }, "float default"},
+       [](auto& a) { return a.scope.scope_waterfall_gain == 1.0f; },
+       "float default"},
       {{{"scope_waterfall_width", "1000000000000"}, {"scope_waterfall_height", "99999999"}},
        [](auto& a) {
          return a.scope.scope_waterfall_width == 475 && a.scope.scope_waterfall_height == 100;
        },
        "absurd waterfall size"},
       {{{"scope_waterfall_width", "0"}},
-       [](auto& a) { return a.scope.scope_waterfall_width == 0; }, "width 0 kept"},
+       [](auto& a) { return a.scope.scope_waterfall_width == 0; },
+       "width 0 kept"},
   };
   for (const ParseCase& c : cases) {
     TempDir dir;
@@ -74,7 +79,8 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   const auto batch = app::settings_batch(app);
   ASSERT_EQ(batch.size(), app::kSettingsCount);
   std::set<std::string> keys;
-  for (const auto& [key, value] : batch) keys.insert(key);
+  for (const auto& [key, value] : batch)
+    keys.insert(key);
   EXPECT_EQ(keys.size(), app::kSettingsCount);
 
   EXPECT_EQ(batch[0].first, "port_name");

@@ -1,0 +1,60 @@
+// "Paramètres de Communication": changes take effect at the next connection.
+#include "veltrona/gui/comm_window.hpp"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
+
+#include "veltrona/gui/widgets/rgb.hpp"
+
+namespace veltrona::gui {
+
+void draw_comm_window_content(app::ControllerApp& app) {
+  const bool connected = app.connected();
+  ImGui::BeginDisabled(connected);
+
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Port Série :");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(200.0f);
+  if (ImGui::BeginCombo("##port_cb", app.port_name.c_str())) {
+    if (app.available_ports.empty()) ImGui::TextUnformatted("Aucun port détecté.");
+    for (const std::string& name : app.available_ports) {
+      if (ImGui::Selectable(name.c_str(), name == app.port_name)) app.port_name = name;
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Rafraîchir")) app.refresh_ports();
+
+  ImGui::Dummy(ImVec2(0.0f, 5.0f));
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Port Manuel :");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(200.0f);
+  ImGui::InputText("##port_manual", &app.port_name);
+
+  ImGui::Dummy(ImVec2(0.0f, 10.0f));
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Baud Rate :");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(120.0f);
+  const std::string speed = std::to_string(app.baud_rate);
+  if (ImGui::BeginCombo("##baud_cb", speed.c_str())) {
+    for (const std::uint32_t rate : kBaudRates) {
+      const std::string text = std::to_string(rate);
+      if (ImGui::Selectable(text.c_str(), rate == app.baud_rate)) app.baud_rate = rate;
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::EndDisabled();
+
+  if (connected) {
+    ImGui::Dummy(ImVec2(0.0f, 10.0f));
+    ImGui::TextColored(Rgb{255, 150, 0}.vec4(),
+                       "Veuillez vous déconnecter pour modifier ces paramètres.");
+  }
+}
+
+}  // namespace veltrona::gui

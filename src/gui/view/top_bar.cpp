@@ -1,0 +1,117 @@
+// The top bar row, left to right; the connection buttons are laid out from the right edge.
+#include "veltrona/gui/top_bar.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "veltrona/gui/version.hpp"
+#include "veltrona/gui/widgets/layout.hpp"
+#include "veltrona/gui/widgets/panel_button.hpp"
+#include "veltrona/gui/widgets/rgb.hpp"
+
+namespace veltrona::gui {
+
+namespace {
+
+constexpr float kSeparatorSpacing = 6.0f;
+constexpr Rgb kOnline{0, 230, 118};
+constexpr Rgb kOffline{229, 57, 53};
+constexpr Rgb kPowerOff{183, 28, 28};
+
+struct WindowToggle {
+  const char* label;
+  bool app::ControllerApp::*flag;
+};
+
+void draw_lamp(bool connected) {
+  const ImVec2 size(14.0f, 14.0f);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const float centre_y = ImGui::GetFrameHeight() * 0.5f;
+  ImGui::Dummy(ImVec2(size.x, ImGui::GetFrameHeight()));
+  const ImVec2 centre(origin.x + size.x * 0.5f, origin.y + centre_y);
+  const Rgb state = connected ? kOnline : kOffline;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddCircleFilled(centre, 6.5f, state.packed(40));
+  draw->AddCircleFilled(centre, 4.0f, state.packed());
+  draw->AddCircle(centre, 4.0f, Rgb{30, 30, 35}.packed(), 0, 1.0f);
+}
+
+void report_failure(const Status& result) {
+  if (!result) std::fprintf(stderr, "%s\n", result.error().c_str());
+}
+
+float plain_button_width(const char* label) {
+  return ImGui::CalcTextSize(label).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+// Right to left from the window's edge: the plain button outermost, then a separator, then
+// the power button.
+void draw_connection_buttons(app::ControllerApp& app, const Fonts& fonts) {
+  const bool connected = app.connected();
+  const char* plain_label = connected ? " Déconnecter " : " Connecter le Transceiver ";
+  const float power_width = 85.0f;
+  const float total =
+      power_width + kSeparatorSpacing * 2.0f + 1.0f + plain_button_width(plain_label);
+  const float right_edge = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right_edge - total));
+
+  if (connected) {
+    if (panel_button("⏻ Éteindre", true, kOnline, power_width, 22.0f, fonts)) app.power_off();
+    vertical_separator(kSeparatorSpacing);
+    if (ImGui::Button(plain_label)) app.stop_link();
+  } else {
+    if (panel_button("⏻ Allumer", false, kPowerOff, power_width, 22.0f, fonts))
+      report_failure(app.power_on());
+    vertical_separator(kSeparatorSpacing);
+    if (ImGui::Button(plain_label)) report_failure(app.start_link());
+  }
+}
+
+}  // namespace
+
+std::string connection_status_text(const app::ControllerApp& app) {
+  if (app.connected())
+    return "ONLINE (" + app.port_name + " @ " + std::to_string(app.baud_rate) + " bauds)";
+  return "OFFLINE (Prêt sur " + app.port_name + ")";
+}
+
+void draw_top_bar(app::ControllerApp& app, const Fonts& fonts) {
+  static constexpr WindowToggle toggles[] = {
+      {"Configuration COM", &app::ControllerApp::show_comm_window},
+      {"Gérer les Mémoires", &app::ControllerApp::show_memory_window},
+      {"Réglages Gains", &app::ControllerApp::show_gains_window},
+      {"Import/Export CSV", &app::ControllerApp::show_csv_window},
+      {"Mini-Wiki / Info", &app::ControllerApp::show_wiki_window},
+  };
+  for (const WindowToggle& toggle : toggles) {
+    if (ImGui::Button(toggle.label)) app.*toggle.flag = !(app.*toggle.flag);
+    vertical_separator(kSeparatorSpacing);
+  }
+  if (ImGui::Button("Spectre / Waterfall"))
+    app.scope.scope_show_window = !app.scope.scope_show_window;
+  vertical_separator(kSeparatorSpacing);
+
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextColored(Rgb{96, 96, 96}.vec4(), "v%.*s", static_cast<int>(kVersion.size()),
+                     kVersion.data());
+  vertical_separator(kSeparatorSpacing);
+
+  // The state tested below is the one the lamp and label show, before any button acts.
+  const bool connected = app.connected();
+  draw_lamp(connected);
+  ImGui::SameLine(0.0f, 2.0f);
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushFont(fonts.bold);
+  const std::string status = connection_status_text(app);
+  ImGui::TextColored((connected ? Rgb{0, 255, 0} : Rgb{220, 220, 220}).vec4(), "%s",
+                     status.c_str());
+  ImGui::PopFont();
+  ImGui::SameLine(0.0f, 12.0f);
+  ImGui::TextColored(Rgb{150, 150, 155}.vec4(), "%s", app.status_text.c_str());
+
+  draw_connection_buttons(app, fonts);
+}
+
+}  // namespace veltrona::gui
