@@ -1,0 +1,86 @@
+// Temporary directories, the fixture's path and the prepared working directory of the
+// application benchmarks.
+#include "bench_support.hpp"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "veltrona/database/eibi_schedule.hpp"
+#include "veltrona/files.hpp"
+#include "veltrona/scope/scope_state.hpp"
+
+namespace veltrona::bench {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "veltrona-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path eibi_fixture(std::string_view name) {
+  std::filesystem::path root;
+  if (const char* source = std::getenv("VELTRONA_SOURCE_DIR"); source && *source)
+    root = std::filesystem::path(source) / ".." / "shared" / "fixtures";
+  else
+    root = VELTRONA_FIXTURE_DIR;
+  return root / "eibi" / name;
+}
+
+std::vector<std::uint8_t> varied_sweep(std::size_t width, std::uint32_t seed) {
+  std::vector<std::uint8_t> sweep(width);
+  std::uint32_t state = seed * 2654435761u + 1u;
+  for (auto& point : sweep) {
+    state = state * 1103515245u + 12345u;
+    point = static_cast<std::uint8_t>((state >> 16) % 161);
+  }
+  return sweep;
+}
+
+app::AppEnvironment environment_in(const std::filesystem::path& directory) {
+  app::AppEnvironment environment;
+  environment.working_directory = directory;
+  environment.list_ports = [] {
+    return Result<std::vector<std::string>>(std::vector<std::string>{});
+  };
+  return environment;
+}
+
+Result<std::uint32_t> prepare_working_directory(const std::filesystem::path& directory,
+                                                std::string_view schedule,
+                                                std::optional<std::uint64_t> saved_frequency) {
+  if (directory.empty()) return fail("no temporary directory");
+  const app::AppEnvironment environment = environment_in(directory);
+
+  const database::StationDatabase database(environment.memories_db());
+  if (database.prepare_database().empty()) return fail("memories.db could not be prepared");
+  auto imported = database::import_schedule(database, schedule);
+  if (!imported) return fail("schedule import failed: " + imported.error());
+
+  std::string history;
+  for (std::uint32_t row = 0; row < scope::kDefaultWaterfallHeight; ++row) {
+    const auto sweep = varied_sweep(scope::kDefaultWaterfallWidth, row);
+    history.append(sweep.begin(), sweep.end());
+  }
+  if (auto written = write_file(environment.waterfall_history(), history); !written)
+    return fail("waterfall_history.bin: " + written.error());
+
+  // The first start writes info.txt; later starts, the ones measured, only read it.
+  app::ControllerApp first_start(environment);
+  if (saved_frequency) {
+    first_start.frequency = first_start.frequency_a = *saved_frequency;
+    first_start.persist_settings();
+  }
+  if (first_start.scope.history.size() != scope::kDefaultWaterfallHeight)
+    return fail("the waterfall history was not loaded back");
+  return imported;
+}
+
+}  // namespace veltrona::bench
