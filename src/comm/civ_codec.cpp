@@ -11,12 +11,16 @@ std::uint32_t bcd_value(std::uint8_t byte) {
 
 CivFrame build_frame(std::uint8_t command, std::optional<std::uint8_t> sub_command,
                      std::span<const std::uint8_t> data) {
-  CivFrame frame;
-  frame.reserve(7 + data.size());
-  frame.insert(frame.end(), {PREAMBLE, PREAMBLE, TRANSCEIVER_ADDRESS, CONTROLLER_ADDRESS, command});
-  if (sub_command) frame.push_back(*sub_command);
-  frame.insert(frame.end(), data.begin(), data.end());
-  frame.push_back(END_OF_MESSAGE);
+  CivFrame frame(6 + (sub_command ? 1 : 0) + data.size());
+  frame[0] = PREAMBLE;
+  frame[1] = PREAMBLE;
+  frame[2] = TRANSCEIVER_ADDRESS;
+  frame[3] = CONTROLLER_ADDRESS;
+  frame[4] = command;
+  std::size_t next = 5;
+  if (sub_command) frame[next++] = *sub_command;
+  std::copy(data.begin(), data.end(), frame.begin() + static_cast<std::ptrdiff_t>(next));
+  frame.back() = END_OF_MESSAGE;
   return frame;
 }
 
