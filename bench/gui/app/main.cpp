@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   const auto fixture = eibi_fixture("sked-a26.csv");
   auto schedule = veltrona::read_file(fixture);
   if (!schedule) {
-    std::cerr << fixture << ": " << schedule.error() << "\n";
+    std::cerr << "the A26 schedule: " << schedule.error() << "\n";
     return 1;
   }
 
