@@ -21,6 +21,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using testing::exec;
 using ::testing::Field;
+using testing::FullBacklog;
 using ::testing::HasSubstr;
 using testing::LoopbackHttpServer;
 using ::testing::Not;
@@ -37,7 +38,7 @@ EibiServer loopback(std::uint16_t port) {
   EibiServer server;
   server.host = "127.0.0.1";
   server.port = port;
-  server.connect_timeout = 2s;
+  server.connect_timeout = 500ms;
   server.stall_timeout = 1s;
   return server;
 }
@@ -132,6 +133,8 @@ TEST_F(EibiDownload, NetworkFailuresAreReportedAndKeepThePreviousSchedule) {
   const Case cases[] = {
       {"server down", std::nullopt, 1 << 20,
        AllOf(StartsWith("Erreur réseau : "), HasSubstr("onnect"))},
+      {"connection never accepted", FullBacklog{}, 1 << 20,
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("Timeout"))},
       {"error status", ServeReply{404, "not here"}, 1 << 20,
        AllOf(StartsWith("Erreur réseau : "), HasSubstr("404"))},
       {"server error", ServeReply{503, schedule}, 1 << 20,
@@ -145,7 +148,7 @@ TEST_F(EibiDownload, NetworkFailuresAreReportedAndKeepThePreviousSchedule) {
       {"body over the cap, length unknown", ServeReply{200, schedule, false}, 1024,
        AllOf(StartsWith("Erreur réseau : "), HasSubstr("1024"))},
       {"body over the cap, length known", ServeReply{200, schedule, true}, 1024,
-       StartsWith("Erreur réseau : ")},
+       AllOf(StartsWith("Erreur réseau : "), HasSubstr("1024"))},
   };
   for (const auto& [what, behaviour, max_body_bytes, last_message] : cases) {
     SCOPED_TRACE(what);

@@ -29,7 +29,7 @@ class Socket {
   int fd_;
 };
 
-int bound_listener(std::uint16_t& port) {
+int bound_listener(std::uint16_t& port, int backlog = 8) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
   sockaddr_in address{};
@@ -38,7 +38,7 @@ int bound_listener(std::uint16_t& port) {
   address.sin_port = 0;
   socklen_t length = sizeof address;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, 8) != 0 ||
+      ::listen(fd, backlog) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     ::close(fd);
     return -1;
@@ -73,14 +73,30 @@ std::string status_line(int status) {
 
 LoopbackHttpServer::LoopbackHttpServer(ServerBehaviour behaviour)
     : behaviour_(std::move(behaviour)) {
-  listener_ = bound_listener(port_);
+  const bool never_accept = std::holds_alternative<FullBacklog>(behaviour_);
+  listener_ = bound_listener(port_, never_accept ? 0 : 8);
   EXPECT_GE(listener_, 0) << "cannot listen on 127.0.0.1";
+  if (never_accept) {
+    // Connections of our own fill the queue; the kernel then ignores further attempts.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port_);
+    for (int i = 0; i < 3; ++i) {
+      const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      queue_fillers_.push_back(filler);
+    }
+    return;
+  }
   thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
   stopping_ = true;
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
+  for (const int filler : queue_fillers_)
+    ::close(filler);
   if (listener_ >= 0) ::close(listener_);
 }
 

@@ -23,8 +23,10 @@ struct CloseHalfway {
 };
 // Accepts the connection and never answers.
 struct StallAfterAccept {};
+// Never accepts, with the listen queue already full: a connection attempt gets no answer.
+struct FullBacklog {};
 
-using ServerBehaviour = std::variant<ServeReply, CloseHalfway, StallAfterAccept>;
+using ServerBehaviour = std::variant<ServeReply, CloseHalfway, StallAfterAccept, FullBacklog>;
 
 class LoopbackHttpServer {
  public:
@@ -47,6 +49,7 @@ class LoopbackHttpServer {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> targets_;
+  std::vector<int> queue_fillers_;
   std::thread thread_;
 };
 

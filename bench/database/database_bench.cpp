@@ -1,0 +1,137 @@
+// The import of the real A26 schedule, timed beside Debian's sqlite3 command-line tool loading
+// the same rows into the same schema, and the per-call cost of the station finder's lookups
+// (connection opening included) with that schedule loaded.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "veltrona/database/eibi_schedule.hpp"
+#include "veltrona/database/station_database.hpp"
+#include "veltrona/text_encoding.hpp"
+
+namespace veltrona::database {
+namespace {
+
+std::filesystem::path fixture(const char* name) {
+  std::filesystem::path root = VELTRONA_FIXTURE_DIR;
+  if (const char* source = std::getenv("VELTRONA_SOURCE_DIR"); source && *source)
+    root = std::filesystem::path(source) / ".." / "shared" / "fixtures";
+  return root / "eibi" / name;
+}
+
+std::string read_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veltrona-bench-XXXXXX");
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string sql_text(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') quoted += '\'';
+    quoted += c;
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+// The same replacement the import performs, as one SQL script for the sqlite3 tool.
+std::string import_script(std::string_view schedule) {
+  std::string script = "PRAGMA journal_mode = WAL;\nBEGIN DEFERRED;\nDELETE FROM eibi;\n";
+  for_each_line(schedule, [&](std::string_view line) {
+    const auto entry = parse_schedule_line(line);
+    if (!entry) return;
+    script += "INSERT INTO eibi (frequency, station, time, language, target) VALUES (" +
+              std::to_string(entry->frequency) + ", " + sql_text(entry->station) + ", " +
+              sql_text(entry->time) + ", " + sql_text(entry->language) + ", " +
+              sql_text(entry->target) + ");\n";
+  });
+  script += "COMMIT;\n";
+  return script;
+}
+
+void BM_ImportA26(benchmark::State& state) {
+  ScratchDir dir;
+  const StationDatabase database(dir.path() / "memories.db");
+  (void)database.prepare_database();
+  const std::string body = read_bytes(fixture("sked-a26.csv"));
+  for (auto _ : state) {
+    const auto imported = import_schedule(database, decode_external_text(body));
+    if (!imported || *imported != 9391) state.SkipWithError("import failed");
+  }
+}
+BENCHMARK(BM_ImportA26)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Sqlite3ToolImportA26(benchmark::State& state) {
+  ScratchDir dir;
+  const StationDatabase database(dir.path() / "memories.db");
+  (void)database.prepare_database();  // the same schema, in the same write-ahead-log mode
+  const auto script_file = dir.path() / "import.sql";
+  std::ofstream(script_file, std::ios::binary)
+      << import_script(decode_external_text(read_bytes(fixture("sked-a26.csv"))));
+  const std::string command =
+      "sqlite3 '" + database.file().string() + "' < '" + script_file.string() + "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 failed");
+  }
+}
+BENCHMARK(BM_Sqlite3ToolImportA26)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class LoadedSchedule : public benchmark::Fixture {
+ public:
+  void SetUp(benchmark::State&) override {
+    database = StationDatabase(dir.path() / "memories.db");
+    (void)database.prepare_database();
+    (void)import_schedule(database, decode_external_text(read_bytes(fixture("sked-a26.csv"))));
+  }
+  ScratchDir dir;
+  StationDatabase database;
+};
+
+BENCHMARK_DEFINE_F(LoadedSchedule, SearchEmptyTextWindow)(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(database.search_stations("", 7100000));
+}
+BENCHMARK_DEFINE_F(LoadedSchedule, SearchKilohertz)(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(database.search_stations("9410", 7100000));
+}
+BENCHMARK_DEFINE_F(LoadedSchedule, SearchName)(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(database.search_stations("bbc", 7100000));
+}
+BENCHMARK_DEFINE_F(LoadedSchedule, ProbableStations)(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(database.probable_stations(9410000));
+}
+BENCHMARK_REGISTER_F(LoadedSchedule, SearchEmptyTextWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(LoadedSchedule, SearchKilohertz)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(LoadedSchedule, SearchName)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(LoadedSchedule, ProbableStations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace veltrona::database
+
+BENCHMARK_MAIN();
