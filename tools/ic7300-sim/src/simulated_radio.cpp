@@ -98,6 +98,10 @@ struct SimulatedRadio::Impl {
   Clock::time_point next_sweep{};
   Clock::time_point started;
 
+  // Writes may wait for room on the line until then; renewed once per pass of the thread and
+  // per front-panel action, so a line nobody reads costs one short wait, not one per frame.
+  Clock::time_point patience_until{};
+
   std::array<int, 2> wake_pipe{-1, -1};
   std::atomic<bool> stopping{false};
   std::thread thread;
@@ -129,7 +133,7 @@ struct SimulatedRadio::Impl {
   void write_bytes(std::span<const std::uint8_t> bytes) {
     if (!terminal) return;
     const int fd = terminal->master();
-    const auto deadline = Clock::now() + WRITE_PATIENCE;
+    const auto deadline = patience_until;
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -233,6 +237,7 @@ struct SimulatedRadio::Impl {
       }
       std::lock_guard lock(mutex);
       const auto now = Clock::now();
+      patience_until = now + WRITE_PATIENCE;
       while (terminal) {
         const ssize_t count = ::read(terminal->master(), chunk.data(), chunk.size());
         if (count <= 0) break;
@@ -244,6 +249,7 @@ struct SimulatedRadio::Impl {
   }
 
   void report(const comm::CivFrame& frame) {
+    patience_until = Clock::now() + WRITE_PATIENCE;
     if (audible()) send(frame);
   }
 };

@@ -1,9 +1,11 @@
 // Serial ports on Linux, from the kernel's list of tty devices: USB adapters (ttyUSB, ttyACM)
 // and the on-board UARTs (ttyS) that have hardware behind them.
 #include <fcntl.h>
-#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/serial.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -32,12 +34,17 @@ bool is_real_uart(const std::filesystem::path& entry, const std::filesystem::pat
   std::ifstream type_file(entry / "type");
   int type = -1;
   if (type_file >> type) return type != PORT_TYPE_UNKNOWN;
+#ifdef TIOCGSERIAL
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   serial_struct info{};
   const bool known = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_TYPE_UNKNOWN;
   ::close(fd);
   return known;
+#else
+  (void)device;
+  return false;
+#endif
 }
 
 }  // namespace

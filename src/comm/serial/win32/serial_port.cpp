@@ -154,7 +154,16 @@ ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
     // A pulled USB adapter fails here (ERROR_ACCESS_DENIED, ERROR_BAD_COMMAND, ...).
     return {ReadOutcome::Kind::Failed, 0, serial::last_error_text()};
   }
-  if (count == 0) return {ReadOutcome::Kind::TimedOut, 0, {}};
+  if (count == 0) {
+    // Some drivers keep timing out quietly once the adapter is unplugged; the line status
+    // query fails then, which tells a vanished device from a quiet radio.
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(as_handle(handle_), &errors, &status)) {
+      return {ReadOutcome::Kind::Failed, 0, serial::last_error_text()};
+    }
+    return {ReadOutcome::Kind::TimedOut, 0, {}};
+  }
   return {ReadOutcome::Kind::Data, count, {}};
 }
 
