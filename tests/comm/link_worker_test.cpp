@@ -16,6 +16,7 @@
 #include "link_test_support.hpp"
 #include "veltrona/comm/link_control.hpp"
 #include "veltrona/comm/link_worker.hpp"
+#include "veltrona/comm/response_decoder.hpp"
 
 namespace veltrona::comm {
 namespace {
@@ -292,6 +293,31 @@ TEST(LinkWorker, SwitchesToTheTransmitTimetableAndBackOnTheRadiosWord) {
   }
   EXPECT_GE(s_meter, 8u);
   EXPECT_GE(slow, 2u);
+}
+
+TEST(LinkWorker, AssemblesScopeSweepsAndCapsThemWithoutDivisionOne) {
+  auto radio = test::start_radio();
+  LinkUnderTest worker(*radio);
+  worker.commands.send(command::SetScope{true});
+  auto sweep = test::wait_for_event<event::Scope>(worker.events, 3s);
+  ASSERT_TRUE(sweep);
+  EXPECT_EQ(sweep->sweep.size(), 475u);
+  EXPECT_TRUE(std::all_of(sweep->sweep.begin(), sweep->sweep.end(),
+                          [](std::uint8_t a) { return a <= 160; }));
+
+  // Division 01 never comes again: sweeps pile up, but only to the cap, then start over.
+  radio->set_fault(Fault::DropDivisionOne, true);
+  std::vector<std::size_t> sizes;
+  const auto deadline = std::chrono::steady_clock::now() + 2500ms;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto next = test::wait_for_event<event::Scope>(worker.events, 200ms)) {
+      sizes.push_back(next->sweep.size());
+    }
+  }
+  ASSERT_GE(sizes.size(), 10u);
+  EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), MAX_SWEEP_BUFFER);
+  EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()), 3000u) << "sweeps did pile up";
+  EXPECT_FALSE(std::is_sorted(sizes.begin(), sizes.end())) << "and started over at the cap";
 }
 
 TEST(LinkWorker, SilentRadioEndsTheLinkOnceWithTheCatText) {
