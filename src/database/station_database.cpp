@@ -64,9 +64,13 @@ void seed_memory_table(const Connection& connection) {
 }  // namespace
 
 Result<Connection> StationDatabase::open_connection() const {
+  // SQLite takes UTF-8 file names on every system (string() would be the ANSI code page on
+  // Windows).
+  const std::u8string utf8 = file_.u8string();
+  const std::string name(utf8.begin(), utf8.end());
   sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(file_.string().c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int code =
+      sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection connection(raw);
   if (code != SQLITE_OK) {
     std::string message = raw ? connection.error_text() : sqlite3_errstr(code);
