@@ -46,7 +46,9 @@ class SerialPort {
 #endif
 };
 
-// Names of the serial ports present, in the system's order.
+// Names of the serial ports present, in natural order (COM2 before COM10, ttyUSB9 before
+// ttyUSB10): on Linux USB adapters and on-board UARTs that have hardware behind them, as
+// /dev paths; on Windows the COM names of the registry's device map.
 Result<std::vector<std::string>> list_serial_ports();
 
 }  // namespace veltrona::comm
