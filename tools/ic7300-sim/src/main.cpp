@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Started in the background from a shell, reading the terminal must end the script input
+  // (EIO) rather than stop the whole simulator.
+  signal(SIGTTIN, SIG_IGN);
   // Termination signals are read from a descriptor, beside standard input, by this thread.
   sigset_t signals;
   sigemptyset(&signals);
