@@ -21,10 +21,10 @@ namespace veltrona::sim {
 
 // Ways the simulated radio can misbehave; each one is switched on and off on its own.
 enum class Fault : std::uint8_t {
-  Silent,           // reads and logs, but answers nothing and streams nothing
+  Silent,           // hears, logs and carries out commands, but nothing it sends arrives
   ClosePort,        // closes the pseudo-terminal: the controller's reads fail; off opens a new one
   Garbage,          // stray bytes (never FE) between the frames it sends
-  Echo,             // sends every received frame back, as the radio's "echo back" setting does
+  Echo,             // while on, sends every received frame back first, as "echo back" does
   DropDivisionOne,  // scope sweeps arrive without their division 01
 };
 
