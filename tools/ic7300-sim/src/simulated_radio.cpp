@@ -180,7 +180,7 @@ struct SimulatedRadio::Impl {
     bytes_in += bytes.size();
     for (const auto& frame : reader.feed(bytes)) {
       record(frame, now);
-      if (faulty(Fault::Echo) && model.state().powered_on) {
+      if (faulty(Fault::Echo) && audible()) {
         std::vector<std::uint8_t> echo(frame.preamble_length - 2, comm::PREAMBLE);
         echo.insert(echo.end(), frame.bytes.begin(), frame.bytes.end());
         write_bytes(echo);
