@@ -17,15 +17,17 @@ class VeltronaApplication final : public HostedApp {
 
   void update() override { run_frame(app_, fonts_in(*ImGui::GetIO().Fonts)); }
 
-  void on_exit() override {
-    app_.stop_link();
-    app_.persist_settings();
-  }
+  void on_exit() override { exit_application(app_); }
 
  private:
   app::ControllerApp app_;
 };
 }  // namespace
+
+void exit_application(app::ControllerApp& app) {
+  app.stop_link();
+  app.persist_settings();
+}
 
 std::unique_ptr<HostedApp> create_application(RepaintHandle repaint) {
   app::AppEnvironment environment;

@@ -3,10 +3,15 @@
 
 #include <memory>
 
+#include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/hosted_app.hpp"
 #include "veltrona/repaint.hpp"
 
 namespace veltrona::gui {
+
+// The exit hook: the link stopped first (the transmitter unkeyed), then the settings and the
+// waterfall history stored.
+void exit_application(app::ControllerApp& app);
 
 // Builds the application record in the working directory and returns the hosted application.
 std::unique_ptr<HostedApp> create_application(RepaintHandle repaint);

@@ -1,0 +1,155 @@
+// The program's first complete journey, against the simulated IC-7300 over a real
+// pseudo-terminal: connect from the window, the burst reaches the radio in order, the radio's
+// news reaches the state, power off, power on again, and the exit stores everything.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../app/app_fixture.hpp"
+#include "veltrona/gui/application.hpp"
+#include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/ic7300_sim/simulated_radio.hpp"
+#include "veltrona/testing/ui_harness.hpp"
+
+namespace veltrona::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Journey {
+  TempDir dir;
+  app::ControllerApp app{environment_in(dir)};
+  UiHarness ui;
+  std::unique_ptr<sim::SimulatedRadio> radio;
+
+  Journey() {
+    auto started = sim::SimulatedRadio::start();
+    if (started) radio = std::move(*started);
+  }
+  UiHarness::Body body() {
+    return [this] { gui::run_frame(app, ui.fonts()); };
+  }
+  // Frames, as the window host would run them while news arrives, until `done` or 5 s.
+  bool frames_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      ui.frame(body());
+      if (done()) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+};
+
+// The command bytes (after FE FE 94 E0, before FD) of the frames the radio received.
+std::vector<std::vector<std::uint8_t>> commands_of(const std::vector<sim::ReceivedFrame>& log) {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (const auto& frame : log)
+    out.emplace_back(frame.bytes.begin() + 4, frame.bytes.end() - 1);
+  return out;
+}
+
+TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
+  Journey journey;
+  ASSERT_NE(journey.radio, nullptr);
+  auto& app = journey.app;
+  auto& ui = journey.ui;
+  app.port_name.clear();
+  app.frequency_b = 7'100'000;
+  app.af_gain = 77;
+
+  // Configuration COM, the simulator's path typed into "Port Manuel :", then connect.
+  ui.frames(2, journey.body());
+  ui.click("Configuration COM", journey.body());
+  ASSERT_TRUE(app.show_comm_window);
+  ui.frames(2, journey.body());
+  ui.click("##port_manual", journey.body());
+  ui.type_text(journey.radio->port_path());
+  ui.frame(journey.body());
+  ASSERT_EQ(app.port_name, journey.radio->port_path());
+  ui.click(" Connecter le Transceiver ", journey.body());
+  ASSERT_TRUE(app.connected());
+  EXPECT_FALSE(app.show_comm_window);
+  ui.frame(journey.body());
+  EXPECT_TRUE(ui.drawn()
+                  .find_text("ONLINE (" + journey.radio->port_path() + " @ 115200 bauds)")
+                  .has_value());
+
+  // The burst: 29 commands, SetScope being two frames.
+  ASSERT_TRUE(journey.radio->wait_for_log([](const auto& log) { return log.size() >= 30; }, 5s));
+  const auto burst = commands_of(journey.radio->received_frames());
+  const std::vector<std::vector<std::uint8_t>> expected_start = {
+      {0x07, 0x00},
+      {0x05, 0x00, 0x40, 0x07, 0x14, 0x00},
+      {0x06, 0x01, 0x01},
+      {0x1A, 0x06, 0x00, 0x00},
+      {0x07, 0x01},
+      {0x05, 0x00, 0x00, 0x10, 0x07, 0x00},
+      {0x06, 0x01, 0x01},
+      {0x1A, 0x06, 0x00, 0x00},
+      {0x07, 0x00},
+      {0x0F, 0x00},
+      {0x14, 0x01, 0x00, 0x77}};
+  ASSERT_GE(burst.size(), expected_start.size());
+  EXPECT_EQ(std::vector(burst.begin(), burst.begin() + 11), expected_start);
+  EXPECT_EQ(burst[25], (std::vector<std::uint8_t>{0x27, 0x10, 0x00}));
+  EXPECT_EQ(burst[26], (std::vector<std::uint8_t>{0x27, 0x11, 0x00}));
+  EXPECT_EQ(burst[29], (std::vector<std::uint8_t>{0x1C, 0x00, 0x00}));
+
+  // A turn of the radio's own dial reaches the display once the hold-off has passed.
+  app.last_user_action = app::Clock::now() - 1s;
+  journey.radio->turn_dial(1'000);
+  EXPECT_TRUE(journey.frames_until([&] { return app.frequency == 14'075'000; }));
+  EXPECT_EQ(app.frequency_a, 14'075'000u);
+  EXPECT_TRUE(journey.frames_until([&] { return app.s_meter != 0; }));
+
+  // Power off: 18 00 reaches the radio, the link is down.
+  ui.click("⏻ Éteindre", journey.body());
+  EXPECT_FALSE(app.connected());
+  EXPECT_TRUE(journey.radio->wait_for_frame(
+      [](const auto& frame) {
+        return sim::frame_starts_with(frame, {0x18, 0x00});
+      },
+      2s));
+  ui.frame(journey.body());
+  EXPECT_TRUE(ui.item("⏻ Allumer").has_value());
+
+  // Power on again: connected, and the radio wakes.
+  journey.radio->clear_log();
+  ui.click("⏻ Allumer", journey.body());
+  ASSERT_TRUE(app.connected());
+  EXPECT_TRUE(journey.radio->wait_for_frame(
+      [](const auto& frame) {
+        return sim::frame_starts_with(frame, {0x18, 0x01});
+      },
+      5s));
+  EXPECT_TRUE(
+      journey.frames_until([&] { return app.s_meter != 0 && journey.radio->state().powered_on; }));
+
+  // Closing the window: the exit hook stores the 43 settings and the history.
+  gui::exit_application(app);
+  EXPECT_FALSE(app.connected());
+  const database::StationDatabase db(journey.dir / "memories.db");
+  EXPECT_EQ(db.load_settings().size(), 43u);
+  EXPECT_EQ(db.load_settings().at("frequency_a"), "14075000");
+  EXPECT_EQ(db.load_settings().at("port_name"), journey.radio->port_path());
+  EXPECT_TRUE(std::filesystem::exists(journey.dir / "waterfall_history.bin"));
+}
+
+TEST(Journey, FailedConnectionStaysOfflineAndSaysWhy) {
+  Journey journey;
+  journey.app.port_name = (journey.dir / "no-such-port").string();
+  journey.ui.frames(2, journey.body());
+  ::testing::internal::CaptureStderr();
+  journey.ui.click(" Connecter le Transceiver ", journey.body());
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(journey.app.connected());
+  EXPECT_EQ(printed.rfind("Erreur d'ouverture: ", 0), 0u) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+  journey.ui.frame(journey.body());
+  EXPECT_TRUE(
+      journey.ui.drawn().find_text("OFFLINE (Prêt sur " + journey.app.port_name + ")").has_value());
+}
+
+}  // namespace
+}  // namespace veltrona::testing

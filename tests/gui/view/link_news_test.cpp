@@ -1,0 +1,153 @@
+// Taking in the link's news at the start of a frame: the 500 ms hold-off, readings applied
+// at once, the VFO switch, a lost link torn down, the download's status texts.
+#include "veltrona/gui/link_news.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "../app/app_fixture.hpp"
+
+namespace veltrona::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace ev = comm::event;
+
+// A record whose link looks connected, with the worker's ends in the test's hands.
+struct LinkedApp {
+  TempDir dir;
+  app::ControllerApp app{environment_in(dir)};
+  std::optional<Sender<comm::LinkEvent>> events;
+  std::optional<Receiver<comm::RadioCommand>> commands;
+
+  LinkedApp() {
+    auto [command_sender, command_receiver] = make_channel<comm::RadioCommand>();
+    auto [event_sender, event_receiver] = make_channel<comm::LinkEvent>();
+    app.link.command_sender.emplace(std::move(command_sender));
+    app.link.event_receiver.emplace(std::move(event_receiver));
+    app.link.connected = true;
+    events.emplace(std::move(event_sender));
+    commands.emplace(std::move(command_receiver));
+  }
+  void send(comm::LinkEvent event) { ASSERT_TRUE(events->send(std::move(event))); }
+  bool frame_after_user_action(std::chrono::milliseconds since) {
+    const auto now = app::Clock::now();
+    app.last_user_action = now - since;
+    return gui::take_link_news(app, now);
+  }
+  void add_station(std::uint64_t hz, const char* name) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "memories.db").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "INSERT INTO eibi (frequency, station, time, language, target) "
+        "VALUES (" +
+        std::to_string(hz) + ", '" + name + "', '0000-2400', 'F', 'Eu')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+};
+
+TEST(LinkNews, SettingReportsAreDroppedDuringTheHoldOff) {
+  LinkedApp linked;
+  linked.add_station(7'100'000, "Radio Test");
+  linked.send(ev::Frequency{7'100'000});
+  linked.send(ev::AfGain{10});
+  linked.send(ev::Mode{Mode::Cw, 2, true});
+  EXPECT_TRUE(linked.frame_after_user_action(300ms));
+  EXPECT_EQ(linked.app.frequency, 14'074'000u);
+  EXPECT_EQ(linked.app.af_gain, 60);
+  EXPECT_EQ(linked.app.mode, Mode::Usb);
+
+  linked.send(ev::Frequency{7'090'000});
+  linked.send(ev::Frequency{7'100'000});
+  linked.send(ev::AfGain{10});
+  linked.send(ev::Mode{Mode::Cw, 2, true});
+  EXPECT_TRUE(linked.frame_after_user_action(600ms));
+  EXPECT_EQ(linked.app.frequency, 7'100'000u);
+  EXPECT_EQ(linked.app.frequency_a, 7'100'000u);
+  EXPECT_EQ(linked.app.af_gain, 10);
+  EXPECT_EQ(linked.app.mode_a, Mode::Cw);
+  EXPECT_EQ(linked.app.filter, 2);
+  EXPECT_TRUE(linked.app.is_data_mode_a);
+  // The station lists follow the reported frequency.
+  ASSERT_EQ(linked.app.nearby_stations.size(), 1u);
+  EXPECT_EQ(linked.app.nearby_stations[0].station, "Radio Test");
+}
+
+TEST(LinkNews, ReadingsAreAppliedEvenDuringTheHoldOff) {
+  LinkedApp linked;
+  linked.send(ev::Meter{0x02, 120});
+  linked.send(ev::Meter{0x11, 200});
+  linked.send(ev::Meter{0x12, 30});
+  linked.send(ev::Meter{0x13, 40});
+  linked.send(ev::Meter{0x14, 50});
+  linked.send(ev::Meter{0x07, 99});
+  linked.send(ev::Transmitting{true});
+  linked.send(ev::Scope{comm::ScopeSweep(475, 90)});
+  linked.frame_after_user_action(0ms);
+  EXPECT_EQ(linked.app.s_meter, 120);
+  EXPECT_EQ(linked.app.po_meter, 200);
+  EXPECT_EQ(linked.app.swr_meter, 30);
+  EXPECT_EQ(linked.app.alc_meter, 40);
+  EXPECT_EQ(linked.app.comp_meter, 50);
+  EXPECT_TRUE(linked.app.ptt_active);
+  EXPECT_EQ(linked.app.scope.history.size(), 1u);
+}
+
+TEST(LinkNews, ActiveVfoCopiesTheOtherSetWithoutRefreshingStations) {
+  LinkedApp linked;
+  linked.app.frequency_b = 7'100'000;
+  linked.app.mode_b = Mode::Lsb;
+  linked.app.filter_b = 3;
+  linked.add_station(7'100'000, "Radio B");
+  linked.send(ev::ActiveVfo{1});
+  linked.frame_after_user_action(1s);
+  EXPECT_EQ(linked.app.active_vfo, 1);
+  EXPECT_EQ(linked.app.frequency, 7'100'000u);
+  EXPECT_EQ(linked.app.mode, Mode::Lsb);
+  EXPECT_EQ(linked.app.filter, 3);
+  EXPECT_TRUE(linked.app.nearby_stations.empty());
+
+  // Later reports land in the B set.
+  linked.send(ev::Frequency{7'105'000});
+  linked.frame_after_user_action(1s);
+  EXPECT_EQ(linked.app.frequency_b, 7'105'000u);
+  EXPECT_EQ(linked.app.frequency_a, 14'074'000u);
+}
+
+TEST(LinkNews, LinkLostTearsTheLinkDownInTheSameFrame) {
+  LinkedApp linked;
+  linked.send(ev::LinkLost{"first"});
+  linked.send(ev::LinkLost{"Liaison CAT perdue : l'émetteur ne répond plus"});
+  linked.frame_after_user_action(1s);
+  EXPECT_FALSE(linked.app.connected());
+  EXPECT_FALSE(linked.app.link.command_sender.has_value());
+  EXPECT_FALSE(linked.app.link.event_receiver.has_value());
+  EXPECT_EQ(linked.app.status_text, "Liaison CAT perdue : l'émetteur ne répond plus");
+  EXPECT_TRUE(linked.app.link.link_stop_flag->load());
+  // The worker's side sees the interface gone.
+  EXPECT_FALSE(linked.events->receiver_alive());
+}
+
+TEST(LinkNews, NoNewsAndAClosedChannelChangeNothing) {
+  LinkedApp linked;
+  EXPECT_FALSE(linked.frame_after_user_action(1s));
+  linked.events.reset();  // the worker ended without a word
+  EXPECT_FALSE(linked.frame_after_user_action(1s));
+  EXPECT_TRUE(linked.app.connected());
+}
+
+TEST(LinkNews, OneStatusTextPerFrame) {
+  LinkedApp linked;
+  auto [sender, receiver] = make_channel<std::string>();
+  linked.app.status_receiver.emplace(std::move(receiver));
+  ASSERT_TRUE(sender.send("Téléchargement de la base EiBi (A26)..."));
+  ASSERT_TRUE(sender.send("Importation dans SQLite (Transaction)..."));
+  EXPECT_TRUE(linked.frame_after_user_action(1s));
+  EXPECT_EQ(linked.app.status_text, "Téléchargement de la base EiBi (A26)...");
+  EXPECT_TRUE(linked.frame_after_user_action(1s));
+  EXPECT_EQ(linked.app.status_text, "Importation dans SQLite (Transaction)...");
+}
+
+}  // namespace
+}  // namespace veltrona::testing
