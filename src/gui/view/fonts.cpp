@@ -1,0 +1,205 @@
+// Builds the interface's font atlas: every face at every size the panels use, symbols and emoji
+// merged into the proportional faces, ImGui's built-in font for whatever is missing.
+#include "veltrona/gui/fonts.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+
+#include "veltrona/files.hpp"
+
+namespace veltrona::gui {
+
+namespace {
+
+// Latin (French, and the Windows-1252 names of the broadcast schedule), punctuation and the
+// symbol blocks the labels draw from; glyphs the face lacks are filled in by Symbola.
+constexpr ImWchar kTextRanges[] = {
+    0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
+    0x02B0, 0x02FF,  // spacing modifier letters (ˆ ˜)
+    0x2000, 0x206F,  // general punctuation
+    0x20A0, 0x20CF,  // currency (€)
+    0x2100, 0x214F,  // letterlike (ℹ ™)
+    0x2190, 0x21FF,  // arrows
+    0x2200, 0x22FF,  // mathematical operators (± lives in Latin-1, − ≤ ≥ here)
+    0x2300, 0x23FF,  // miscellaneous technical (⏻ ⏰)
+    0x25A0, 0x25FF,  // geometric shapes (● ○ ▾)
+    0x2600, 0x26FF,  // miscellaneous symbols (★ ⚙)
+    0x2700, 0x27BF,  // dingbats (✈ ✏ ➕ ➖)
+    0xFFFD, 0xFFFD,  // the replacement character, drawn for anything else
+    0,
+};
+
+constexpr ImWchar kSymbolRanges[] = {
+    0x2100,  0x214F,  0x2190, 0x21FF, 0x2300, 0x23FF, 0x25A0,
+    0x25FF,  0x2600,  0x26FF, 0x2700, 0x27BF, 0x2B00, 0x2BFF,  // misc symbols and arrows (⭐)
+    0x1F300, 0x1F5FF,  // pictographs (📥 🔍 🗑 📻 🔴)
+    0x1F600, 0x1F64F,  // emoticons
+    0x1F680, 0x1F6FF,  // transport and map symbols
+    0x1F900, 0x1F9FF,  // supplemental symbols and pictographs
+    0,
+};
+
+// The 36-point fonts only ever show the frequency's digits and dots.
+constexpr ImWchar kDigitRanges[] = {0x0020, 0x00FF, 0};
+
+// Characters that shape emoji or text but must draw as nothing: the variation selectors and
+// the zero-width joiner and space.
+constexpr ImWchar kInvisibleCodepoints[] = {0xFE0E, 0xFE0F, 0x200B, 0x200D};
+
+struct FontSlot {
+  Face face;
+  float size;
+  ImFont* Fonts::*member;
+  bool with_symbols;
+};
+
+// The order is the atlas's font order, which fonts_in relies on; the first is the default.
+constexpr FontSlot kSlots[] = {
+    {Face::Regular, kDefaultTextSize, &Fonts::regular, true},
+    {Face::Regular, 10, &Fonts::regular_10, true},
+    {Face::Regular, 11, &Fonts::regular_11, true},
+    {Face::Regular, 13, &Fonts::regular_13, true},
+    {Face::Regular, 36, &Fonts::regular_36, false},
+    {Face::Bold, kDefaultTextSize, &Fonts::bold, true},
+    {Face::Bold, 11, &Fonts::bold_11, true},
+    {Face::Bold, 12, &Fonts::bold_12, true},
+    {Face::Bold, 13, &Fonts::bold_13, true},
+    {Face::Bold, 36, &Fonts::bold_36, false},
+    {Face::Italic, 10, &Fonts::italic_10, true},
+    {Face::Italic, 11, &Fonts::italic_11, true},
+    {Face::Mono, 13, &Fonts::mono_13, true},
+};
+
+struct LoadedFace {
+  std::string name;
+  std::string bytes;  // empty: missing or unreadable
+};
+
+LoadedFace load_face(std::string name, const std::string& path) {
+  LoadedFace face{std::move(name), {}};
+  if (path.empty()) return face;
+  auto bytes = read_file(path);
+  if (bytes.ok()) face.bytes = std::move(*bytes);
+  return face;
+}
+
+void add_face(ImFontAtlas& atlas, const std::string& bytes, float pixels, const ImWchar* ranges,
+              bool merge, const char* name) {
+  ImFontConfig config;
+  // The atlas only reads the bytes while building; build_fonts keeps them alive until then.
+  config.FontData = const_cast<char*>(bytes.data());
+  config.FontDataSize = static_cast<int>(bytes.size());
+  config.FontDataOwnedByAtlas = false;
+  config.SizePixels = pixels;
+  config.GlyphRanges = ranges;
+  config.MergeMode = merge;
+  std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", name, pixels);
+  atlas.AddFont(&config);
+}
+
+void add_builtin(ImFontAtlas& atlas, float pixels) {
+  ImFontConfig config;
+  config.SizePixels = pixels;
+  atlas.AddFontDefault(&config);
+}
+
+void add_invisible_glyphs(ImFont& font) {
+  for (ImWchar codepoint : kInvisibleCodepoints) {
+    if (auto* glyph = const_cast<ImFontGlyph*>(font.FindGlyphNoFallback(codepoint))) {
+      glyph->AdvanceX = 0.0f;
+      glyph->Visible = 0;
+    } else {
+      font.AddGlyph(nullptr, codepoint, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f);
+    }
+  }
+  font.BuildLookupTable();
+}
+
+}  // namespace
+
+ImFont* Fonts::sized(Face face, float size) const {
+  ImFont* best = regular;
+  float best_distance = INFINITY;
+  for (const FontSlot& slot : kSlots) {
+    const float distance = std::fabs(slot.size - size);
+    if (slot.face == face && distance < best_distance) {
+      best = this->*slot.member;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_per_point) {
+  atlas.Clear();
+  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  BuiltFonts result;
+
+  const LoadedFace sans = load_face("DejaVu Sans", files.sans);
+  const LoadedFace bold = load_face("DejaVu Sans Bold", files.sans_bold);
+  const LoadedFace oblique = load_face("DejaVu Sans Oblique", files.sans_oblique);
+  const LoadedFace symbols = load_face("Symbola", files.symbols);
+  const LoadedFace mono = load_face("DejaVu Sans Mono", files.mono);
+  for (const LoadedFace* face : {&sans, &bold, &oblique, &symbols, &mono})
+    if (face->bytes.empty()) result.missing.push_back(face->name);
+
+  for (const FontSlot& slot : kSlots) {
+    const LoadedFace* face = &sans;
+    if (slot.face == Face::Bold) face = &bold;
+    if (slot.face == Face::Italic) face = &oblique;
+    if (slot.face == Face::Mono) face = &mono;
+    // A missing bold or oblique cut is better replaced by the book cut than by the built-in font.
+    if (face->bytes.empty() && slot.face != Face::Mono) face = &sans;
+
+    const float pixels = slot.size * pixels_per_point;
+    if (face->bytes.empty()) {
+      add_builtin(atlas, pixels);
+      continue;
+    }
+    add_face(atlas, face->bytes, pixels, slot.with_symbols ? kTextRanges : kDigitRanges, false,
+             face->name.c_str());
+    if (slot.with_symbols && !symbols.bytes.empty())
+      add_face(atlas, symbols.bytes, pixels, kSymbolRanges, true, symbols.name.c_str());
+  }
+
+  if (!atlas.Build()) {
+    // A file that FreeType cannot read: start again with the built-in font only.
+    atlas.Clear();
+    for (const FontSlot& slot : kSlots)
+      add_builtin(atlas, slot.size * pixels_per_point);
+    atlas.Build();
+    result.missing = {"DejaVu Sans", "DejaVu Sans Bold", "DejaVu Sans Oblique", "Symbola",
+                      "DejaVu Sans Mono"};
+  }
+  // The face bytes die with this call; the built atlas no longer needs them.
+  atlas.ClearInputData();
+  for (ImFont* font : atlas.Fonts)
+    add_invisible_glyphs(*font);
+  result.fonts = fonts_in(atlas);
+  return result;
+}
+
+Fonts load_interface_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+  BuiltFonts built = build_fonts(atlas, locate_font_files(), pixels_per_point);
+  if (!built.missing.empty()) {
+    std::string names;
+    for (const std::string& name : built.missing)
+      names += (names.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "Veltrona : police introuvable (%s), police intégrée utilisée\n",
+                 names.c_str());
+  }
+  return built.fonts;
+}
+
+Fonts fonts_in(const ImFontAtlas& atlas) {
+  Fonts fonts;
+  const bool ours = atlas.Fonts.Size == static_cast<int>(std::size(kSlots));
+  ImFont* first = atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
+  for (std::size_t i = 0; i < std::size(kSlots); ++i)
+    fonts.*kSlots[i].member = ours ? atlas.Fonts[static_cast<int>(i)] : first;
+  return fonts;
+}
+
+}  // namespace veltrona::gui

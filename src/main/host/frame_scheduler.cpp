@@ -1,0 +1,47 @@
+// The lock-free bookkeeping of FrameScheduler: one flag and one earliest-deadline atomic.
+#include "host/frame_scheduler.hpp"
+
+namespace veltrona::host {
+
+bool FrameScheduler::request(std::chrono::milliseconds delay, Clock::time_point now) {
+  if (delay <= std::chrono::milliseconds(0)) {
+    immediate_.store(true);
+    return true;
+  }
+  const std::int64_t wanted = ticks(now + delay);
+  std::int64_t current = deadline_.load();
+  while (wanted < current) {
+    if (deadline_.compare_exchange_weak(current, wanted)) return true;
+  }
+  return false;
+}
+
+bool FrameScheduler::take_due(Clock::time_point now) {
+  bool due_now = immediate_.exchange(false);
+  std::int64_t deadline = deadline_.load();
+  if (deadline <= ticks(now)) {
+    // A failed exchange means another thread set an even earlier deadline, also past: it is
+    // served by this same frame's successor.
+    deadline_.compare_exchange_strong(deadline, kNoDeadline);
+    due_now = true;
+  }
+  if (settling_frames_ > 0) {
+    --settling_frames_;
+    due_now = true;
+  }
+  return due_now;
+}
+
+bool FrameScheduler::due(Clock::time_point now) const {
+  return immediate_.load() || settling_frames_ > 0 || deadline_.load() <= ticks(now);
+}
+
+std::optional<FrameScheduler::Clock::duration> FrameScheduler::sleep_budget(
+    Clock::time_point now) const {
+  if (due(now)) return Clock::duration::zero();
+  const std::int64_t deadline = deadline_.load();
+  if (deadline == kNoDeadline) return std::nullopt;
+  return Clock::duration(deadline - ticks(now));
+}
+
+}  // namespace veltrona::host

@@ -1,0 +1,44 @@
+// When the window host runs a frame: at once after a request from any thread, when the
+// earliest requested delay runs out, and for a few settling frames after input; never else.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace veltrona::host {
+
+class FrameScheduler {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Frames after any input: a popup opened by a click needs one frame to size itself before it
+  // is drawn, and a widget's hover state settles one frame after the pointer moved.
+  static constexpr int kSettlingFrames = 3;
+
+  // Any thread: a frame now (delay zero or less) or within `delay`. The earliest pending
+  // deadline wins. Returns true when the caller must wake the run loop (always, except for
+  // requests that change nothing: a later deadline than one already pending).
+  bool request(std::chrono::milliseconds delay, Clock::time_point now = Clock::now());
+
+  // GUI thread.
+  void note_input() { settling_frames_ = kSettlingFrames; }
+  // True when a frame is due at `now`; consumes the request, the expired deadline or one
+  // settling frame.
+  bool take_due(Clock::time_point now = Clock::now());
+  // True when a frame is due without waiting.
+  bool due(Clock::time_point now = Clock::now()) const;
+  // How long the run loop may sleep: nothing when a frame is due, the time left to the earliest
+  // deadline, or no limit (std::nullopt) when nothing is pending.
+  std::optional<Clock::duration> sleep_budget(Clock::time_point now = Clock::now()) const;
+
+ private:
+  static constexpr std::int64_t kNoDeadline = INT64_MAX;
+  static std::int64_t ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
+
+  std::atomic<bool> immediate_{true};  // the first frame
+  std::atomic<std::int64_t> deadline_{kNoDeadline};
+  int settling_frames_ = 0;
+};
+
+}  // namespace veltrona::host

@@ -1,0 +1,357 @@
+// The run loop behind run_window: GLFW callbacks note input and queue keys, the scheduler
+// decides when a frame runs, and the loop sleeps in glfwWaitEvents[Timeout] otherwise.
+#include "host/window_host.hpp"
+
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "host/frame_scheduler.hpp"
+#include "host/key_event_queue.hpp"
+#include "host/window_geometry.hpp"
+#include "veltrona/gui/fonts.hpp"
+#include "veltrona/gui/widgets/context_queries.hpp"
+
+namespace veltrona::host {
+
+namespace {
+
+constexpr float kClearColour[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
+
+std::string glfw_error_text() {
+  const char* description = nullptr;
+  glfwGetError(&description);
+  return description != nullptr ? description : "raison inconnue";
+}
+
+int fail(const char* what, const std::string& why) {
+  std::fprintf(stderr, "Veltrona : %s : %s\n", what, why.c_str());
+  return 1;
+}
+
+// What other threads reach through the RepaintHandle: the scheduler and, while GLFW lives,
+// the right to wake the run loop. Worker threads are never joined, so they may still ask for a
+// repaint after the window is gone; `alive` (under the mutex) makes that a no-op.
+struct WakeState {
+  std::mutex mutex;
+  bool alive = true;
+  FrameScheduler scheduler;
+  std::thread::id gui_thread = std::this_thread::get_id();
+
+  void request(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex);
+    if (!alive) return;
+    if (scheduler.request(delay) && std::this_thread::get_id() != gui_thread) glfwPostEmptyEvent();
+  }
+};
+
+// Everything one open window needs; reached from the GLFW callbacks through the window's user
+// pointer.
+class Session {
+ public:
+  Session(const HostOptions& options, GLFWwindow* window, std::shared_ptr<WakeState> wake,
+          WindowGeometrySection& geometry)
+      : options_(options), window_(window), wake_(std::move(wake)), geometry_(geometry) {
+    glfwSetWindowUserPointer(window_, this);
+  }
+
+  void install_callbacks();
+  void update_scale();
+  void run(gui::HostedApp& app, CloseRequest& close);
+  void remember_geometry();
+  RepaintHandle repaint_handle() const {
+    return RepaintHandle([wake = wake_](std::chrono::milliseconds delay) { wake->request(delay); });
+  }
+
+ private:
+  static Session& of(GLFWwindow* window) {
+    return *static_cast<Session*>(glfwGetWindowUserPointer(window));
+  }
+  void input() { wake_->scheduler.note_input(); }
+  void frame(gui::HostedApp& app);
+  void rebuild_fonts();
+
+  const HostOptions& options_;
+  GLFWwindow* window_;
+  std::shared_ptr<WakeState> wake_;
+  WindowGeometrySection& geometry_;
+  KeyEventQueue keys_;
+  float pixels_per_point_ = 1.0f;  // framebuffer pixels per logical point
+  float units_per_point_ = 1.0f;   // window (screen) coordinates per logical point
+  float fonts_built_for_ = 0.0f;
+  long long frames_ = 0;
+};
+
+void Session::install_callbacks() {
+  glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
+    // GLFW_REPEAT is no transition: Dear ImGui makes its own repeats from a held key.
+    if (action == GLFW_PRESS || action == GLFW_RELEASE) of(w).keys_.push(key, action == GLFW_PRESS);
+    of(w).input();
+  });
+  glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int c) {
+    ImGui_ImplGlfw_CharCallback(w, c);
+    of(w).input();
+  });
+  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
+    ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+    of(w).input();
+  });
+  glfwSetScrollCallback(window_, [](GLFWwindow* w, double x, double y) {
+    ImGui_ImplGlfw_ScrollCallback(w, x, y);
+    of(w).input();
+  });
+  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) { of(w).input(); });
+  glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+    ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+    of(w).input();
+  });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+    ImGui_ImplGlfw_WindowFocusCallback(w, focused);
+    // Dear ImGui forgets every held key on focus loss; so must the queue.
+    if (!focused) of(w).keys_.clear();
+    of(w).input();
+  });
+  glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).input(); });
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).input(); });
+  glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { of(w).remember_geometry(); });
+  glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) {
+    of(w).remember_geometry();
+    of(w).input();
+  });
+  glfwSetWindowMaximizeCallback(window_, [](GLFWwindow* w, int) { of(w).remember_geometry(); });
+  glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
+    of(w).update_scale();
+    of(w).input();
+  });
+}
+
+void Session::update_scale() {
+  float xscale = 1.0f;
+  float yscale = 1.0f;
+  glfwGetWindowContentScale(window_, &xscale, &yscale);
+  int window_w = 0, window_h = 0, fb_w = 0, fb_h = 0;
+  glfwGetWindowSize(window_, &window_w, &window_h);
+  glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+  pixels_per_point_ = xscale > 0.0f ? xscale : 1.0f;
+  // Where screen coordinates are pixels (Windows, X11) a point is `xscale` of them; where they
+  // already are points (macOS) the framebuffer is the larger one.
+  units_per_point_ = (fb_w > 0 && window_w > 0) ? pixels_per_point_ * window_w / fb_w : 1.0f;
+  glfwSetWindowSizeLimits(window_,
+                          static_cast<int>(std::lround(options_.min_width * units_per_point_)),
+                          static_cast<int>(std::lround(options_.min_height * units_per_point_)),
+                          GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
+void Session::rebuild_fonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  const bool had_texture = fonts_built_for_ > 0.0f;
+  if (had_texture) ImGui_ImplOpenGL3_DestroyFontsTexture();
+  gui::load_interface_fonts(*io.Fonts, pixels_per_point_);
+  io.FontGlobalScale = 1.0f / pixels_per_point_;
+  if (had_texture) ImGui_ImplOpenGL3_CreateFontsTexture();
+  fonts_built_for_ = pixels_per_point_;
+}
+
+void Session::remember_geometry() {
+  if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED)) return;
+  WindowGeometry& g = geometry_.geometry;
+  g.maximized = glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) != 0;
+  // A maximised window keeps the place and size it will return to.
+  if (!g.maximized) {
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetWindowPos(window_, &x, &y);
+    glfwGetWindowSize(window_, &w, &h);
+    g.x = x;
+    g.y = y;
+    g.width = static_cast<int>(std::lround(w / units_per_point_));
+    g.height = static_cast<int>(std::lround(h / units_per_point_));
+  }
+  if (ImGuiContext* context = ImGui::GetCurrentContext()) gui::mark_settings_dirty(*context);
+}
+
+void Session::frame(gui::HostedApp& app) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (fonts_built_for_ != pixels_per_point_) rebuild_fonts();
+  keys_.feed(io.KeysDown, IM_ARRAYSIZE(io.KeysDown));
+  io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
+  io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
+  io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
+  io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+  // The backend speaks screen coordinates; the interface speaks logical points.
+  if (units_per_point_ != 1.0f) {
+    io.DisplaySize =
+        ImVec2(io.DisplaySize.x / units_per_point_, io.DisplaySize.y / units_per_point_);
+    if (io.MousePos.x > -FLT_MAX / 2)
+      io.MousePos = ImVec2(io.MousePos.x / units_per_point_, io.MousePos.y / units_per_point_);
+  }
+  int fb_w = 0, fb_h = 0;
+  glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+  if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0)
+    io.DisplayFramebufferScale = ImVec2(fb_w / io.DisplaySize.x, fb_h / io.DisplaySize.y);
+
+  ImGui::NewFrame();
+  app.update();
+  ImGui::Render();
+
+  glViewport(0, 0, fb_w, fb_h);
+  glClearColor(kClearColour[0], kClearColour[1], kClearColour[2], kClearColour[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (options_.after_render)
+    options_.after_render(RenderedFrame{frames_, fb_w, fb_h, repaint_handle()});
+  glfwSwapBuffers(window_);
+  ++frames_;
+
+  // What Dear ImGui itself needs next: the blinking text cursor, the delayed save of its
+  // interface memory, and the repeats of a held key.
+  ImGuiContext& context = *ImGui::GetCurrentContext();
+  auto after = [this](float seconds) {
+    wake_->request(std::chrono::milliseconds(std::max(1L, std::lround(seconds * 1000.0f))));
+  };
+  if (io.WantTextInput)
+    if (auto blink = gui::seconds_until_cursor_blink(context)) after(*blink);
+  if (auto save = gui::seconds_until_settings_save(context)) after(*save + 0.01f);
+  if (std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool down) { return down; }))
+    after(io.KeyRepeatRate);
+}
+
+void Session::run(gui::HostedApp& app, CloseRequest& close) {
+  FrameScheduler& scheduler = wake_->scheduler;
+  while (!glfwWindowShouldClose(window_) && !close.requested()) {
+    if (scheduler.due() || keys_.pending()) {
+      glfwPollEvents();
+    } else if (auto budget = scheduler.sleep_budget()) {
+      glfwWaitEventsTimeout(std::chrono::duration<double>(*budget).count());
+    } else {
+      glfwWaitEvents();
+    }
+    if (glfwWindowShouldClose(window_) || close.requested()) break;
+    const bool keys_waiting = keys_.pending();
+    if (scheduler.take_due() || keys_waiting) frame(app);
+  }
+}
+
+GLFWwindow* create_window(const HostOptions& options, const WindowGeometry& geometry,
+                          const char** glsl_version) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  glfwWindowHint(GLFW_SAMPLES, 0);
+  const int width =
+      geometry.width > 0 ? std::max(geometry.width, options.min_width) : options.width;
+  const int height =
+      geometry.height > 0 ? std::max(geometry.height, options.min_height) : options.height;
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  *glsl_version = "#version 330";
+  GLFWwindow* window = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
+  if (window == nullptr) {
+    // An older driver: OpenGL 3.0 with GLSL 1.30.
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_FALSE);
+    *glsl_version = "#version 130";
+    window = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
+  }
+  return window;
+}
+
+}  // namespace
+
+int run_window(const HostOptions& options, const AppFactory& create_app, CloseRequest& close) {
+  if (!glfwInit()) return fail("aucun affichage graphique disponible", glfw_error_text());
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = options.ui_memory_file.c_str();
+  io.IniSavingRate = 30.0f;
+  io.LogFilename = nullptr;
+  WindowGeometrySection geometry;
+  gui::add_ini_section(*ImGui::GetCurrentContext(), "Host", geometry);
+  std::error_code exists_error;
+  if (std::filesystem::exists(options.ui_memory_file, exists_error))
+    ImGui::LoadIniSettingsFromDisk(options.ui_memory_file.c_str());
+
+  const char* glsl_version = nullptr;
+  GLFWwindow* window = create_window(options, geometry.geometry, &glsl_version);
+  if (window == nullptr) {
+    const std::string why = glfw_error_text();
+    io.IniFilename = nullptr;  // nothing was shown: keep the file as it was
+    ImGui::DestroyContext();
+    glfwTerminate();
+    return fail("impossible de créer la fenêtre OpenGL 3", why);
+  }
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+
+  auto wake = std::make_shared<WakeState>();
+  Session session(options, window, wake, geometry);
+  session.update_scale();
+  if (geometry.geometry.x && geometry.geometry.y)
+    glfwSetWindowPos(window, *geometry.geometry.x, *geometry.geometry.y);
+  glfwShowWindow(window);
+  if (geometry.geometry.maximized) glfwMaximizeWindow(window);
+  session.update_scale();
+
+  ImGui_ImplGlfw_InitForOpenGL(window, false);
+  session.install_callbacks();
+  if (!ImGui_ImplOpenGL3_Init(glsl_version)) {
+    ImGui_ImplGlfw_Shutdown();
+    io.IniFilename = nullptr;
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return fail("impossible d'initialiser le rendu OpenGL", glsl_version);
+  }
+
+  // Wakes the run loop when a signal handler asks to close; idle otherwise.
+  std::thread waker([&close] {
+    while (close.wait())
+      glfwPostEmptyEvent();
+  });
+
+  {
+    std::unique_ptr<gui::HostedApp> app = create_app(session.repaint_handle());
+    session.run(*app, close);
+    app->on_exit();
+  }  // the application is destroyed here, with its OpenGL context still current
+
+  session.remember_geometry();
+  {
+    std::lock_guard lock(wake->mutex);
+    wake->alive = false;
+  }
+  close.release_waiter();
+  waker.join();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplGlfw_Shutdown();
+  ImGui::DestroyContext();  // writes the interface memory file one last time
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return 0;
+}
+
+}  // namespace veltrona::host

@@ -1,0 +1,43 @@
+// The window host: opens the main window (GLFW, OpenGL 3, Dear ImGui), runs the application's
+// frames on demand (after input, after a repaint request from any thread, when a requested
+// delay runs out, never continuously) and calls its exit hook when the window closes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/close_request.hpp"
+#include "veltrona/gui/hosted_app.hpp"
+#include "veltrona/repaint.hpp"
+
+namespace veltrona::host {
+
+struct RenderedFrame {
+  long long index = 0;  // 0 for the first frame
+  int framebuffer_width = 0;
+  int framebuffer_height = 0;
+  RepaintHandle repaint;
+};
+
+struct HostOptions {
+  std::string title;
+  int width = 1300;  // inner size, logical points
+  int height = 900;
+  int min_width = 950;
+  int min_height = 600;
+  // Dear ImGui's own interface memory and the window's geometry, in the working directory.
+  std::string ui_memory_file = "veltrona_ui.ini";
+  // Called after the frame is drawn into the back buffer and before it is shown (the
+  // screenshot tool reads the pixels there).
+  std::function<void(const RenderedFrame&)> after_render;
+};
+
+using AppFactory = std::function<std::unique_ptr<gui::HostedApp>(RepaintHandle)>;
+
+// Runs the window until it closes or `close` is requested, and returns the process status:
+// 0 after a normal close, 1 when the window or its OpenGL context could not be created (with
+// one line on standard error saying why; the application is then never created).
+int run_window(const HostOptions& options, const AppFactory& create_app, CloseRequest& close);
+
+}  // namespace veltrona::host
