@@ -46,10 +46,15 @@ std::uint8_t to_bcd_byte(unsigned value) {
 
 CivFrame radio_frame(std::uint8_t destination, std::initializer_list<std::uint8_t> head,
                      std::span<const std::uint8_t> tail) {
-  CivFrame frame{comm::PREAMBLE, comm::PREAMBLE, destination, TRANSCEIVER_ADDRESS};
-  frame.insert(frame.end(), head.begin(), head.end());
-  frame.insert(frame.end(), tail.begin(), tail.end());
-  frame.push_back(comm::END_OF_MESSAGE);
+  // Sized once and filled in place: GCC 12 at -O3 misreads an insert after an initializer list.
+  CivFrame frame(4 + head.size() + tail.size() + 1);
+  frame[0] = comm::PREAMBLE;
+  frame[1] = comm::PREAMBLE;
+  frame[2] = destination;
+  frame[3] = TRANSCEIVER_ADDRESS;
+  auto next = std::copy(head.begin(), head.end(), frame.begin() + 4);
+  next = std::copy(tail.begin(), tail.end(), next);
+  *next = comm::END_OF_MESSAGE;
   return frame;
 }
 
