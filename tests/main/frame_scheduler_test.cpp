@@ -1,0 +1,81 @@
+// Frames run at once on request, when the earliest delay runs out, for a few frames after
+// input, and never otherwise; requests may come from any thread.
+#include "host/frame_scheduler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace veltrona::host {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = FrameScheduler::Clock;
+
+// A scheduler past its first frame.
+void drain(FrameScheduler& s, Clock::time_point now) {
+  while (s.take_due(now)) {
+  }
+}
+
+TEST(FrameScheduler, FirstFrameThenIdleWithoutLimit) {
+  FrameScheduler s;
+  const auto now = Clock::now();
+  EXPECT_TRUE(s.take_due(now));
+  EXPECT_FALSE(s.take_due(now));
+  EXPECT_FALSE(s.sleep_budget(now).has_value()) << "nothing pending: sleep until an event";
+}
+
+TEST(FrameScheduler, ImmediateRequestGivesExactlyOneFrame) {
+  FrameScheduler s;
+  const auto now = Clock::now();
+  drain(s, now);
+  EXPECT_TRUE(s.request(0ms, now));
+  EXPECT_EQ(s.sleep_budget(now), Clock::duration::zero());
+  EXPECT_TRUE(s.take_due(now));
+  EXPECT_FALSE(s.take_due(now));
+}
+
+TEST(FrameScheduler, EarliestDelayWinsAndFiresOnce) {
+  FrameScheduler s;
+  const auto t0 = Clock::now();
+  drain(s, t0);
+  EXPECT_TRUE(s.request(500ms, t0));
+  EXPECT_TRUE(s.request(150ms, t0));
+  EXPECT_FALSE(s.request(300ms, t0)) << "a later deadline changes nothing";
+  EXPECT_EQ(s.sleep_budget(t0), Clock::duration(150ms));
+  EXPECT_FALSE(s.take_due(t0 + 149ms));
+  EXPECT_TRUE(s.take_due(t0 + 150ms));
+  EXPECT_FALSE(s.take_due(t0 + 600ms)) << "the 300 and 500 ms requests were served by it";
+  EXPECT_FALSE(s.sleep_budget(t0 + 600ms).has_value());
+}
+
+TEST(FrameScheduler, InputGivesTheSettlingFrames) {
+  FrameScheduler s;
+  const auto now = Clock::now();
+  drain(s, now);
+  s.note_input();
+  int frames = 0;
+  while (s.take_due(now))
+    ++frames;
+  EXPECT_EQ(frames, FrameScheduler::kSettlingFrames);
+}
+
+TEST(FrameScheduler, RequestsFromManyThreadsKeepTheEarliest) {
+  FrameScheduler s;
+  const auto t0 = Clock::now();
+  drain(s, t0);
+  std::vector<std::thread> threads;
+  for (int i = 1; i <= 8; ++i)
+    threads.emplace_back([&s, t0, i] {
+      for (int k = 0; k < 1000; ++k)
+        s.request(std::chrono::milliseconds(10 * i + k % 7), t0);
+    });
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(s.sleep_budget(t0), Clock::duration(10ms));
+}
+
+}  // namespace
+}  // namespace veltrona::host
