@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <cfloat>
 #include <string>
 
 #include "veltrona/gui/comm_window.hpp"
@@ -43,66 +44,64 @@ float draw_top_panel(app::ControllerApp& app, const Fonts& fonts) {
   return height;
 }
 
+// A floating window shown while its flag is set; its close button clears the flag, which is
+// written back after the window has been laid out.
 struct FloatingWindow {
   const char* title;
   bool collapsible;
   bool resizable;
-  ImVec2 initial_size;  // zero: the toolkit's own
+  ImVec2 initial_size;  // zero height: fitted to the content; zero width: the toolkit's own
+  bool& (*flag)(app::ControllerApp&);
+  void (*content)(app::ControllerApp&, const Fonts&);
 };
 
-// Begins a floating window bound to `open`; the caller ends it when this returns true or not.
-bool begin_floating(const FloatingWindow& window, bool& open) {
-  if (window.initial_size.x > 0.0f)
+void no_content(app::ControllerApp&, const Fonts&) {}
+
+const std::string& wiki_title() {
+  static const std::string title =
+      "Mini-Wiki - Guide d'Utilisation v" + std::string(kVersion) + "###mini_wiki";
+  return title;
+}
+
+void draw_floating_window(const FloatingWindow& window, app::ControllerApp& app,
+                          const Fonts& fonts) {
+  bool& flag = window.flag(app);
+  if (!flag) return;
+  const bool fitted = window.initial_size.y <= 0.0f;
+  if (window.initial_size.x > 0.0f && fitted) {
+    ImGui::SetNextWindowSizeConstraints(ImVec2(window.initial_size.x, 0.0f),
+                                        ImVec2(window.initial_size.x, FLT_MAX));
+  } else if (window.initial_size.x > 0.0f) {
     ImGui::SetNextWindowSize(window.initial_size, ImGuiCond_FirstUseEver);
+  }
   ImGuiWindowFlags flags = 0;
   if (!window.collapsible) flags |= ImGuiWindowFlags_NoCollapse;
   if (!window.resizable) flags |= ImGuiWindowFlags_NoResize;
-  if (!window.resizable && window.initial_size.y <= 0.0f)
-    flags |= ImGuiWindowFlags_AlwaysAutoResize;
-  return ImGui::Begin(window.title, &open, flags);
+  if (!window.resizable && fitted) flags |= ImGuiWindowFlags_AlwaysAutoResize;
+  bool open = true;
+  if (ImGui::Begin(window.title, &open, flags)) window.content(app, fonts);
+  ImGui::End();
+  flag = open;
 }
 
 void draw_floating_windows(app::ControllerApp& app, const Fonts& fonts) {
-  if (app.show_wiki_window) {
-    const std::string title =
-        "Mini-Wiki - Guide d'Utilisation v" + std::string(kVersion) + "###mini_wiki";
-    bool open = true;
-    if (begin_floating({title.c_str(), true, true, ImVec2(540.0f, 420.0f)}, open))
-      draw_wiki_window_content(app, fonts);
-    ImGui::End();
-    app.show_wiki_window = open;
-  }
-  if (app.show_comm_window) {
-    bool open = true;
-    if (begin_floating({"Paramètres de Communication", false, false, ImVec2()}, open))
-      draw_comm_window_content(app);
-    ImGui::End();
-    app.show_comm_window = open;
-  }
-  if (app.show_memory_window) {
-    bool open = true;
-    begin_floating({"Gestionnaire des Mémoires SQL", false, true, ImVec2(650.0f, 500.0f)}, open);
-    ImGui::End();
-    app.show_memory_window = open;
-  }
-  if (app.show_csv_window) {
-    bool open = true;
-    begin_floating({"Importateur / Exportateur CSV", false, false, ImVec2(420.0f, 360.0f)}, open);
-    ImGui::End();
-    app.show_csv_window = open;
-  }
-  if (app.show_gains_window) {
-    bool open = true;
-    begin_floating({"Réglages Gains & Niveaux", false, false, ImVec2(320.0f, 0.0f)}, open);
-    ImGui::End();
-    app.show_gains_window = open;
-  }
-  if (app.scope.scope_show_window) {
-    bool open = true;
-    begin_floating({"Analyseur de Spectre & Waterfall", false, false, ImVec2(495.0f, 0.0f)}, open);
-    ImGui::End();
-    app.scope.scope_show_window = open;
-  }
+  const FloatingWindow windows[] = {
+      {wiki_title().c_str(), true, true, ImVec2(540.0f, 420.0f),
+       [](app::ControllerApp& a) -> bool& { return a.show_wiki_window; }, draw_wiki_window_content},
+      {"Paramètres de Communication", false, false, ImVec2(),
+       [](app::ControllerApp& a) -> bool& { return a.show_comm_window; },
+       [](app::ControllerApp& a, const Fonts&) { draw_comm_window_content(a); }},
+      {"Gestionnaire des Mémoires SQL", false, true, ImVec2(650.0f, 500.0f),
+       [](app::ControllerApp& a) -> bool& { return a.show_memory_window; }, no_content},
+      {"Importateur / Exportateur CSV", false, false, ImVec2(420.0f, 360.0f),
+       [](app::ControllerApp& a) -> bool& { return a.show_csv_window; }, no_content},
+      {"Réglages Gains & Niveaux", false, false, ImVec2(320.0f, 0.0f),
+       [](app::ControllerApp& a) -> bool& { return a.show_gains_window; }, no_content},
+      {"Analyseur de Spectre & Waterfall", false, false, ImVec2(495.0f, 0.0f),
+       [](app::ControllerApp& a) -> bool& { return a.scope.scope_show_window; }, no_content},
+  };
+  for (const FloatingWindow& window : windows)
+    draw_floating_window(window, app, fonts);
 }
 
 void draw_main_area(app::ControllerApp& app, const Fonts& fonts, float top, UtcTimeOfDay utc) {
