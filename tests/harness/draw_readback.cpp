@@ -4,22 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace veltrona::testing {
 
 namespace {
-
-struct GlyphRef {
-  const ImFont* font;
-  const ImFontGlyph* glyph;
-};
-
-using UvKey = std::pair<long, long>;
-UvKey uv_key(ImVec2 uv) {
-  return {std::lround(uv.x * 1048576.0), std::lround(uv.y * 1048576.0)};
-}
 
 void append_utf8(std::string& out, unsigned int c) {
   if (c < 0x80) {
@@ -47,12 +36,24 @@ bool inside(const Box& box, ImVec2 p) {
 
 }  // namespace
 
-DrawReadback::DrawReadback(const ImDrawData& data, const ImFontAtlas& atlas) {
-  std::map<UvKey, GlyphRef> glyphs;
+std::uint64_t GlyphIndex::key(ImVec2 uv) {
+  const auto x = static_cast<std::uint32_t>(std::lround(uv.x * 1048576.0));
+  const auto y = static_cast<std::uint32_t>(std::lround(uv.y * 1048576.0));
+  return (static_cast<std::uint64_t>(x) << 32) | y;
+}
+
+GlyphIndex::GlyphIndex(const ImFontAtlas& atlas) {
   for (const ImFont* font : atlas.Fonts)
     for (const ImFontGlyph& glyph : font->Glyphs)
-      if (glyph.Visible) glyphs.emplace(uv_key(ImVec2(glyph.U0, glyph.V0)), GlyphRef{font, &glyph});
+      if (glyph.Visible) glyphs_.emplace(key(ImVec2(glyph.U0, glyph.V0)), Entry{font, &glyph});
+}
 
+const GlyphIndex::Entry* GlyphIndex::find(ImVec2 uv_min) const {
+  auto it = glyphs_.find(key(uv_min));
+  return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+DrawReadback::DrawReadback(const ImDrawData& data, const GlyphIndex& glyphs) {
   struct Run {
     DrawnText text;
     float baseline = 0.0f;
@@ -82,8 +83,8 @@ DrawReadback::DrawReadback(const ImDrawData& data, const ImFontAtlas& atlas) {
                             std::min({v[0]->uv.y, v[1]->uv.y, v[2]->uv.y}));
         const bool textured = v[0]->uv.x != v[1]->uv.x || v[0]->uv.y != v[1]->uv.y ||
                               v[0]->uv.x != v[2]->uv.x || v[0]->uv.y != v[2]->uv.y;
-        auto glyph_it = textured ? glyphs.find(uv_key(uv_min)) : glyphs.end();
-        if (glyph_it == glyphs.end()) {
+        const GlyphIndex::Entry* found = textured ? glyphs.find(uv_min) : nullptr;
+        if (found == nullptr) {
           Triangle t;
           for (int k = 0; k < 3; ++k)
             t.v[k] = Vertex{v[k]->pos, v[k]->col};
@@ -94,7 +95,7 @@ DrawReadback::DrawReadback(const ImDrawData& data, const ImFontAtlas& atlas) {
         if (static_cast<long>(lowest) == last_quad) continue;
         last_quad = static_cast<long>(lowest);
 
-        const GlyphRef ref = glyph_it->second;
+        const GlyphIndex::Entry ref = *found;
         const ImVec2 top_left(std::min({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x}),
                               std::min({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}));
         const ImVec2 bottom_right(std::max({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x}),

@@ -105,7 +105,8 @@ void UiHarness::frame(const Body& body) {
   body();
   ImGui::Render();
   cursor_ = ImGui::GetMouseCursor();
-  drawn_.emplace(*ImGui::GetDrawData(), *io.Fonts);
+  if (!glyphs_) glyphs_ = std::make_unique<GlyphIndex>(*io.Fonts);
+  drawn_.emplace(*ImGui::GetDrawData(), *glyphs_);
 }
 
 void UiHarness::frames(int count, const Body& body) {
@@ -181,6 +182,22 @@ void UiHarness::drag(ImVec2 from, ImVec2 to, const Body& body, int steps) {
     frame(body);
   }
   mouse_up();
+  frame(body);
+}
+
+void UiHarness::drag_item(std::string_view label, ImVec2 offset, const Body& body, int steps) {
+  const std::optional<ItemRecord> found = item(label);
+  if (!found) {
+    ADD_FAILURE() << "no item labelled \"" << label << "\" in the last frame";
+    return;
+  }
+  const ImVec2 from = found->box.centre();
+  drag(from, ImVec2(from.x + offset.x, from.y + offset.y), body, steps);
+}
+
+void UiHarness::type_into(std::string_view label, std::string_view utf8, const Body& body) {
+  click(label, body);
+  type_text(utf8);
   frame(body);
 }
 

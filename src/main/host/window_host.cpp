@@ -278,6 +278,22 @@ GLFWwindow* create_window(const HostOptions& options, const WindowGeometry& geom
   return window;
 }
 
+// A remembered position is only used while some monitor still shows the window's corner (a
+// monitor unplugged since would otherwise leave the window out of sight).
+bool on_some_monitor(int x, int y) {
+  constexpr int kVisibleCorner = 48;
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  for (int i = 0; i < count; ++i) {
+    int mx = 0, my = 0, mw = 0, mh = 0;
+    glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+    if (x + kVisibleCorner > mx && x < mx + mw - kVisibleCorner && y >= my - kVisibleCorner &&
+        y < my + mh - kVisibleCorner)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int run_window(const HostOptions& options, const AppFactory& create_app, CloseRequest& close) {
@@ -310,7 +326,8 @@ int run_window(const HostOptions& options, const AppFactory& create_app, CloseRe
   auto wake = std::make_shared<WakeState>();
   Session session(options, window, wake, geometry);
   session.update_scale();
-  if (geometry.geometry.x && geometry.geometry.y)
+  if (geometry.geometry.x && geometry.geometry.y &&
+      on_some_monitor(*geometry.geometry.x, *geometry.geometry.y))
     glfwSetWindowPos(window, *geometry.geometry.x, *geometry.geometry.y);
   glfwShowWindow(window);
   if (geometry.geometry.maximized) glfwMaximizeWindow(window);

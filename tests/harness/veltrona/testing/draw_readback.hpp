@@ -4,8 +4,10 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrona::testing {
@@ -29,10 +31,26 @@ struct DrawnText {
   const ImFont* font = nullptr;
 };
 
+// Every visible glyph of an atlas by the corner of its texture rectangle, which is how a drawn
+// glyph quad is recognised. Building it walks the whole atlas: keep one per atlas.
+class GlyphIndex {
+ public:
+  explicit GlyphIndex(const ImFontAtlas& atlas);
+  struct Entry {
+    const ImFont* font;
+    const ImFontGlyph* glyph;
+  };
+  const Entry* find(ImVec2 uv_min) const;
+
+ private:
+  static std::uint64_t key(ImVec2 uv);
+  std::unordered_map<std::uint64_t, Entry> glyphs_;
+};
+
 class DrawReadback {
  public:
-  // Snapshot of `data` (call right after ImGui::Render); `atlas` names the glyphs.
-  DrawReadback(const ImDrawData& data, const ImFontAtlas& atlas);
+  // Snapshot of `data` (call right after ImGui::Render); `glyphs` names the glyphs.
+  DrawReadback(const ImDrawData& data, const GlyphIndex& glyphs);
 
   // The bounding box of every untextured vertex of exactly `colour` whose position lies in
   // `area` (anti-aliasing fringes have another alpha and do not count); empty when none.

@@ -67,6 +67,10 @@ class UiHarness {
   void click_at(ImVec2 position, const Body& body);
   // Press on `from`, move in `steps` frames to `to`, release there.
   void drag(ImVec2 from, ImVec2 to, const Body& body, int steps = 4);
+  // Press on the item's centre, move by `offset` in `steps` frames, release.
+  void drag_item(std::string_view label, ImVec2 offset, const Body& body, int steps = 4);
+  // Click the item (a text field takes the keyboard focus), then type `utf8` in one frame.
+  void type_into(std::string_view label, std::string_view utf8, const Body& body);
   // Key held for `frames` frames, then released in the frame after.
   void press_key(ImGuiKey key, const Body& body, int frames = 1);
 
@@ -74,7 +78,7 @@ class UiHarness {
   std::optional<ItemRecord> item(std::string_view label) const;  // full label or shown part
   std::optional<ItemRecord> item(ImGuiID id) const;
   std::vector<ItemRecord> items_labelled(std::string_view label) const;
-  // The id of an item at `path` (PushID labels, then the item's label) in top-level window
+  // The id of an item at `path` (string PushID labels, then the item's label) in top-level window
   // `window_name`, computed the way Dear ImGui does.
   static ImGuiID id_of(std::string_view window_name, std::initializer_list<std::string_view> path);
 
@@ -89,6 +93,7 @@ class UiHarness {
   ImGuiContext* context_ = nullptr;
   gui::Fonts fonts_;
   std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<GlyphIndex> glyphs_;
   std::optional<DrawReadback> drawn_;
   ImGuiMouseCursor cursor_ = ImGuiMouseCursor_Arrow;
   ImFontAtlas* atlas_ = nullptr;
