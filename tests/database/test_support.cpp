@@ -1,36 +1,17 @@
-// Temporary directories, fixture paths and raw SQL for the database tests.
+// Temporary directories that fail the test when missing, fixture reads and raw SQL for the
+// database tests.
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace veltrona::database::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veltrona-db-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path eibi_fixture(std::string_view name) {
-  std::filesystem::path root;
-  if (const char* source = std::getenv("VELTRONA_SOURCE_DIR"); source && *source)
-    root = std::filesystem::path(source) / ".." / "shared" / "fixtures";
-  else
-    root = VELTRONA_FIXTURE_DIR;
-  return root / "eibi" / name;
+  if (path().empty()) ADD_FAILURE() << "mkdtemp failed";
 }
 
 std::string read_bytes(const std::filesystem::path& file) {

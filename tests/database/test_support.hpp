@@ -8,28 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "support/eibi_fixture.hpp"
+#include "support/temp_dir.hpp"
 #include "veltrona/database/sqlite_handles.hpp"
 #include "veltrona/database/station_database.hpp"
 
 namespace veltrona::database::testing {
 
-// A fresh directory, removed with everything in it when the owner goes away.
-class TempDir {
+// The shared temporary directory; a directory that could not be made fails the test.
+class TempDir : public veltrona::testing::TempDir {
  public:
   TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
 };
 
-// The schedule exactly as published: $VELTRONA_SOURCE_DIR/../shared/fixtures/eibi/<name>, or
-// the location known when the tests were built.
-std::filesystem::path eibi_fixture(std::string_view name);
+// The schedule exactly as published.
+using veltrona::testing::eibi_fixture;
 std::string read_bytes(const std::filesystem::path& file);
 
 // A connection of the test's own that leaves the journal mode alone (no WAL switch).

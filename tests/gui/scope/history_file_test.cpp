@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/scope/palette.hpp"
 #include "veltrona/scope/scope_state.hpp"
@@ -17,6 +17,7 @@ namespace veltrona::scope {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using veltrona::testing::TempDir;
 
 // Row i of a file of `rows` rows of `width` bytes, every byte of it 30 + i.
 std::string file_of_rows(std::size_t rows, std::size_t width, std::size_t tail = 0) {
@@ -54,7 +55,7 @@ TEST(LoadHistory, TakesWholeRowsUpToTheHeight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
+    TempDir dir;
     const auto path = dir.path() / "waterfall_history.bin";
     if (c.file) {
       ASSERT_TRUE(write_file(path, *c.file).ok());
@@ -80,7 +81,7 @@ TEST(LoadHistory, TakesWholeRowsUpToTheHeight) {
 }
 
 TEST(SaveHistory, RoundTripsNewestFirst) {
-  ScratchDir dir;
+  TempDir dir;
   const auto path = dir.path() / "waterfall_history.bin";
   ScopeState scope = restored(475, 100);
   for (int i = 0; i < 3; ++i) {
@@ -108,7 +109,7 @@ TEST(SaveHistory, RoundTripsNewestFirst) {
 // A file with more rows than the height keeps only the newest ones, and the next exit writes
 // only those.
 TEST(SaveHistory, WritesOnlyTheRowsKept) {
-  ScratchDir dir;
+  TempDir dir;
   const auto path = dir.path() / "waterfall_history.bin";
   ASSERT_TRUE(write_file(path, file_of_rows(7, 6)).ok());
   ScopeState scope = restored(6, 4);
@@ -122,7 +123,7 @@ TEST(SaveHistory, WritesOnlyTheRowsKept) {
 }
 
 TEST(SaveHistory, EmptyHistoryLeavesAnEmptyFile) {
-  ScratchDir dir;
+  TempDir dir;
   const auto path = dir.path() / "waterfall_history.bin";
   ASSERT_TRUE(write_file(path, file_of_rows(2, 475)).ok());
   const ScopeState scope;
@@ -136,7 +137,7 @@ TEST(SaveHistory, EmptyHistoryLeavesAnEmptyFile) {
 
 // These failures do not depend on permissions, which do not stop a test run as root.
 TEST(SaveHistory, FailedWriteKeepsThePreviousFile) {
-  ScratchDir dir;
+  TempDir dir;
   ScopeState scope = restored(8, 4);
   push_sweep(scope, Bytes(8, 99));
 
