@@ -1,5 +1,6 @@
-// Windows error codes as the system words them (FormatMessageW, converted to UTF-8), and the
-// conversions between UTF-8 and the wide strings the Win32 API takes.
+// What the Windows serial sources share: <windows.h> without its min/max macros and rarely used
+// parts, Windows error codes as the system words them (FormatMessageW, converted to UTF-8), and
+// the conversions between UTF-8 and the wide strings the Win32 API takes.
 #pragma once
 
 #ifdef _WIN32

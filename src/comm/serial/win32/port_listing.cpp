@@ -1,14 +1,6 @@
 // Serial ports on Windows, from the registry's device map (HARDWARE\DEVICEMAP\SERIALCOMM, one
 // value per present port, whose data is the name such as "COM3"); QueryDosDevice is asked
 // when the key cannot be read.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>

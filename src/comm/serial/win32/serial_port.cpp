@@ -3,14 +3,6 @@
 // after 10 ms with nothing, and a WriteFile loop bounded by the write time-out.
 #include "veltrona/comm/serial_port.hpp"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <chrono>
 #include <utility>
