@@ -74,16 +74,8 @@ TEST(SimExecutable, ServesThePortFollowsTheScriptAndCleansUp) {
     Bytes buffer;
     std::vector<Bytes> frames;
     const auto read_frames_until = [&](std::size_t count) {
-      std::vector<std::uint8_t> chunk(256);
-      for (int i = 0; i < 300 && frames.size() < count; ++i) {
-        const auto got = port->read(chunk);
-        if (got.kind != comm::ReadOutcome::Kind::Data) continue;
-        buffer.insert(buffer.end(), chunk.begin(),
-                      chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
-        comm::split_frames(buffer, [&](std::span<const std::uint8_t> f) {
-          frames.emplace_back(f.begin(), f.end());
-        });
-      }
+      for (int i = 0; i < 300 && frames.size() < count; ++i)
+        read_frames_once(*port, buffer, frames);
     };
     ASSERT_TRUE(port->write_all(to_radio({0x03})));
     read_frames_until(1);

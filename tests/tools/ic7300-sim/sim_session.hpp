@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "veltrona/comm/civ_codec.hpp"
@@ -37,6 +38,19 @@ inline Bytes from_radio(std::initializer_list<std::uint8_t> body, std::uint8_t t
 
 inline bool is_scope_frame(const Bytes& frame) {
   return frame.size() > 5 && frame[4] == 0x27 && frame[5] == 0x00;
+}
+
+// One read from `port`: what arrives joins `pending`, and every whole frame cut from it joins
+// `frames`, in order.
+inline void read_frames_once(comm::SerialPort& port, Bytes& pending, std::vector<Bytes>& frames) {
+  std::vector<std::uint8_t> chunk(1024);
+  const auto got = port.read(chunk);
+  if (got.kind != comm::ReadOutcome::Kind::Data) return;
+  pending.insert(pending.end(), chunk.begin(),
+                 chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
+  comm::split_frames(pending, [&](std::span<const std::uint8_t> frame) {
+    frames.emplace_back(frame.begin(), frame.end());
+  });
 }
 
 class SimSession {
@@ -108,16 +122,7 @@ class SimSession {
   }
 
  private:
-  void read_into(std::vector<Bytes>& frames) {
-    std::vector<std::uint8_t> chunk(1024);
-    const auto got = port_->read(chunk);
-    if (got.kind != comm::ReadOutcome::Kind::Data) return;
-    buffer_.insert(buffer_.end(), chunk.begin(),
-                   chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
-    comm::split_frames(buffer_, [&](std::span<const std::uint8_t> frame) {
-      frames.emplace_back(frame.begin(), frame.end());
-    });
-  }
+  void read_into(std::vector<Bytes>& frames) { read_frames_once(*port_, buffer_, frames); }
 
   std::unique_ptr<SimulatedRadio> radio_;
   std::optional<comm::SerialPort> port_;
