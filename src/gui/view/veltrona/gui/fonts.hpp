@@ -12,8 +12,9 @@ namespace veltrona::gui {
 
 enum class Face { Regular, Bold, Italic, Mono };
 
-// The size of ordinary text, in logical points; the atlas's first font, ImGui's default.
-inline constexpr float kDefaultTextSize = 15.0f;
+// The size of ordinary text, in logical points: the atlas's first font, ImGui's default. 13 is
+// Dear ImGui's own default size, at which the top bar's row fits the 1300-point window.
+inline constexpr float kDefaultTextSize = 13.0f;
 
 // One ImFont per face and size. Every member is set after loading (a face that could not be
 // found is replaced by ImGui's built-in font). The pointers belong to the atlas: fetch the
