@@ -8,6 +8,7 @@
 
 #include "serial/natural_order.hpp"
 #include "serial/posix_port_listing.hpp"
+#include "support/temp_dir.hpp"
 #include "veltrona/comm/serial_port.hpp"
 
 namespace veltrona::comm::serial {
@@ -16,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PortListing, OffersUsbAdaptersAndRealUartsInNaturalOrder) {
-  const fs::path root = fs::temp_directory_path() / ("veltrona-tty-" + std::to_string(::getpid()));
+  const veltrona::testing::TempDir scratch;
+  const fs::path root = scratch.path();
   const fs::path class_tty = root / "class" / "tty";
   const fs::path dev = root / "dev";
   struct Entry {
@@ -41,7 +43,6 @@ TEST(PortListing, OffersUsbAdaptersAndRealUartsInNaturalOrder) {
             (std::vector<std::string>{(dev / "ttyACM0").string(), (dev / "ttyS0").string(),
                                       (dev / "ttyUSB2").string(), (dev / "ttyUSB10").string()}));
   EXPECT_TRUE(list_tty_ports(root / "missing", dev).empty());
-  fs::remove_all(root);
 }
 
 TEST(PortListing, TheSystemListCanBeRead) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pseudo_terminal.hpp"
+#include "support/temp_dir.hpp"
 
 namespace veltrona::comm {
 namespace {
@@ -102,9 +103,8 @@ TEST(SerialPortOpen, SetsRawEightNOneWithoutFlowControlAtEachSpeed) {
 TEST(SerialPortOpen, FailsWithATextThatSaysWhy) {
   auto terminal = sim::PseudoTerminal::open();
   ASSERT_TRUE(terminal) << terminal.error();
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("veltrona-serial-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const veltrona::testing::TempDir scratch;
+  const auto dir = scratch.path();
   const auto plain_file = (dir / "not-a-port").string();
   std::ofstream(plain_file) << "x";
   struct Row {
@@ -125,7 +125,6 @@ TEST(SerialPortOpen, FailsWithATextThatSaysWhy) {
     EXPECT_NE(port.error().find(row.name), std::string::npos) << port.error();
     EXPECT_NE(port.error().find(row.expected_text), std::string::npos) << port.error();
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SerialPortOpen, APortInUseCannotBeOpenedTwiceButCanAfterItIsClosed) {

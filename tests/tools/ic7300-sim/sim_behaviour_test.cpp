@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "sim_session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace veltrona::sim::testing {
 namespace {
@@ -268,9 +269,8 @@ TEST(SimFaults, ClosingThePortFailsTheControllersReadsAndReopeningGivesANewPort)
 }
 
 TEST(SimLog, KeepsEveryReceivedFrameWithItsTimeInMemoryAndInTheLogFile) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("veltrona-sim-log-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const veltrona::testing::TempDir scratch;
+  const auto dir = scratch.path();
   SimulatorOptions options;
   options.log_path = dir / "frames.log";
   options.link_path = dir / "radio";
@@ -313,13 +313,11 @@ TEST(SimLog, KeepsEveryReceivedFrameWithItsTimeInMemoryAndInTheLogFile) {
   EXPECT_NE(lines[0].find("Z +"), std::string::npos);
   EXPECT_TRUE(lines[0].ends_with(" FE FE 94 E0 03 FD")) << lines[0];
   EXPECT_TRUE(lines[2].ends_with(" FE FE 94 E0 1C 00 FD")) << lines[2];
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SimLog, RefusesToReplaceAFileThatIsNotALink) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("veltrona-sim-link-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const veltrona::testing::TempDir scratch;
+  const auto dir = scratch.path();
   std::ofstream(dir / "precious") << "keep me";
   SimulatorOptions options;
   options.link_path = dir / "precious";
@@ -329,7 +327,6 @@ TEST(SimLog, RefusesToReplaceAFileThatIsNotALink) {
   std::string text;
   std::getline(kept, text);
   EXPECT_EQ(text, "keep me");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

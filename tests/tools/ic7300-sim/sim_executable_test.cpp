@@ -12,6 +12,7 @@
 #include <string>
 
 #include "sim_session.hpp"
+#include "support/temp_dir.hpp"
 
 extern char** environ;
 
@@ -36,9 +37,8 @@ std::string read_line(int fd, std::chrono::milliseconds timeout) {
 }
 
 TEST(SimExecutable, ServesThePortFollowsTheScriptAndCleansUp) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("veltrona-sim-exe-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const veltrona::testing::TempDir scratch;
+  const fs::path dir = scratch.path();
   const fs::path link = dir / "ic7300";
   const fs::path log = dir / "received.log";
 
@@ -107,7 +107,6 @@ TEST(SimExecutable, ServesThePortFollowsTheScriptAndCleansUp) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].ends_with(" FE FE 94 E0 03 FD")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with(" FE FE 94 E0 04 FD")) << lines[1];
-  fs::remove_all(dir);
 }
 
 }  // namespace
