@@ -2,7 +2,6 @@
 // the same rows into the same schema, and the per-call cost of the station finder's lookups
 // (connection opening included) with that schedule loaded.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/eibi_fixture.hpp"
+#include "support/temp_dir.hpp"
 #include "veltrona/database/eibi_schedule.hpp"
 #include "veltrona/database/station_database.hpp"
 #include "veltrona/text_encoding.hpp"
@@ -17,12 +18,8 @@
 namespace veltrona::database {
 namespace {
 
-std::filesystem::path fixture(const char* name) {
-  std::filesystem::path root = VELTRONA_FIXTURE_DIR;
-  if (const char* source = std::getenv("VELTRONA_SOURCE_DIR"); source && *source)
-    root = std::filesystem::path(source) / ".." / "shared" / "fixtures";
-  return root / "eibi" / name;
-}
+using veltrona::testing::eibi_fixture;
+using veltrona::testing::TempDir;
 
 std::string read_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -30,22 +27,6 @@ std::string read_bytes(const std::filesystem::path& file) {
   bytes << in.rdbuf();
   return bytes.str();
 }
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltrona-bench-XXXXXX");
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::string sql_text(std::string_view text) {
   std::string quoted = "'";
@@ -73,10 +54,10 @@ std::string import_script(std::string_view schedule) {
 }
 
 void BM_ImportA26(benchmark::State& state) {
-  ScratchDir dir;
+  TempDir dir;
   const StationDatabase database(dir.path() / "memories.db");
   (void)database.prepare_database();
-  const std::string body = read_bytes(fixture("sked-a26.csv"));
+  const std::string body = read_bytes(eibi_fixture("sked-a26.csv"));
   for (auto _ : state) {
     const auto imported = import_schedule(database, decode_external_text(body));
     if (!imported || *imported != 9391) state.SkipWithError("import failed");
@@ -85,12 +66,12 @@ void BM_ImportA26(benchmark::State& state) {
 BENCHMARK(BM_ImportA26)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sqlite3ToolImportA26(benchmark::State& state) {
-  ScratchDir dir;
+  TempDir dir;
   const StationDatabase database(dir.path() / "memories.db");
   (void)database.prepare_database();  // the same schema, in the same write-ahead-log mode
   const auto script_file = dir.path() / "import.sql";
   std::ofstream(script_file, std::ios::binary)
-      << import_script(decode_external_text(read_bytes(fixture("sked-a26.csv"))));
+      << import_script(decode_external_text(read_bytes(eibi_fixture("sked-a26.csv"))));
   const std::string command =
       "sqlite3 '" + database.file().string() + "' < '" + script_file.string() + "' > /dev/null";
   for (auto _ : state) {
@@ -104,9 +85,9 @@ class LoadedSchedule : public benchmark::Fixture {
   void SetUp(benchmark::State&) override {
     database = StationDatabase(dir.path() / "memories.db");
     (void)database.prepare_database();
-    (void)import_schedule(database, decode_external_text(read_bytes(fixture("sked-a26.csv"))));
+    (void)import_schedule(database, decode_external_text(read_bytes(eibi_fixture("sked-a26.csv"))));
   }
-  ScratchDir dir;
+  TempDir dir;
   StationDatabase database;
 };
 

@@ -1,38 +1,13 @@
-// Temporary directories, the fixture's path and the prepared working directory of the
-// application benchmarks.
+// The varied sweeps and the prepared working directory of the application benchmarks.
 #include "bench_support.hpp"
 
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include "veltrona/database/eibi_schedule.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/scope/scope_state.hpp"
 
 namespace veltrona::bench {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veltrona-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path eibi_fixture(std::string_view name) {
-  std::filesystem::path root;
-  if (const char* source = std::getenv("VELTRONA_SOURCE_DIR"); source && *source)
-    root = std::filesystem::path(source) / ".." / "shared" / "fixtures";
-  else
-    root = VELTRONA_FIXTURE_DIR;
-  return root / "eibi" / name;
-}
 
 std::vector<std::uint8_t> varied_sweep(std::size_t width, std::uint32_t seed) {
   std::vector<std::uint8_t> sweep(width);

@@ -1,4 +1,4 @@
-// What the application benchmarks share: a temporary working directory and one prepared as a
+// What the application benchmarks share: temporary working directories, one prepared as a
 // long session leaves it, with the published schedule imported through the database's own code.
 #pragma once
 
@@ -9,27 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/eibi_fixture.hpp"
+#include "support/temp_dir.hpp"
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/result.hpp"
 
 namespace veltrona::bench {
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// $VELTRONA_SOURCE_DIR/../shared/fixtures/eibi/<name>, or the fixture directory known at build
-// time when the variable is unset.
-std::filesystem::path eibi_fixture(std::string_view name);
+using veltrona::testing::eibi_fixture;
+using veltrona::testing::TempDir;
 
 // Amplitudes 0..160 as the radio sends them, different for every seed.
 std::vector<std::uint8_t> varied_sweep(std::size_t width, std::uint32_t seed);
