@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "support/eibi_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "veltrona/database/eibi_schedule.hpp"
 #include "veltrona/database/station_database.hpp"
+#include "veltrona/files.hpp"
 #include "veltrona/text_encoding.hpp"
 
 namespace veltrona::database {
@@ -21,11 +22,10 @@ namespace {
 using veltrona::testing::eibi_fixture;
 using veltrona::testing::TempDir;
 
+// Empty when the file cannot be read, which the import benchmark reports as a failed import.
 std::string read_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  auto bytes = read_file(file);
+  return bytes ? std::move(*bytes) : std::string();
 }
 
 std::string sql_text(std::string_view text) {

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fstream>
-#include <sstream>
+#include <utility>
+
+#include "veltrona/files.hpp"
 
 namespace veltrona::database::testing {
 
@@ -15,11 +16,9 @@ TempDir::TempDir() {
 }
 
 std::string read_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << file;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  auto bytes = read_file(file);
+  EXPECT_TRUE(bytes.ok()) << "cannot read " << file;
+  return bytes ? std::move(*bytes) : std::string();
 }
 
 Connection open_plain(const std::filesystem::path& file) {
