@@ -19,7 +19,8 @@ void* open_entry(ImGuiContext*, ImGuiSettingsHandler* handler, const char* name)
 }
 
 void read_line(ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line) {
-  static_cast<IniSection*>(entry)->read_line(line);
+  // The blank line that separates sections reaches the handler too.
+  if (line[0] != '\0') static_cast<IniSection*>(entry)->read_line(line);
 }
 
 void write_all(ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer* out) {
