@@ -46,16 +46,26 @@ float plain_button_width(const char* label) {
   return ImGui::CalcTextSize(label).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
+constexpr float kPowerButtonWidth = 85.0f;
+
+const char* plain_button_label(bool connected) {
+  return connected ? " Déconnecter " : " Connecter le Transceiver ";
+}
+
+// Where the connection buttons start, in window coordinates: they end at the right edge.
+float connection_buttons_left(bool connected) {
+  const float total = kPowerButtonWidth + kSeparatorSpacing * 2.0f + 1.0f +
+                      plain_button_width(plain_button_label(connected));
+  return ImGui::GetWindowContentRegionMax().x - total;
+}
+
 // Right to left from the window's edge: the plain button outermost, then a separator, then
 // the power button.
-void draw_connection_buttons(app::ControllerApp& app, const Fonts& fonts) {
-  const bool connected = app.connected();
-  const char* plain_label = connected ? " Déconnecter " : " Connecter le Transceiver ";
-  const float power_width = 85.0f;
-  const float total =
-      power_width + kSeparatorSpacing * 2.0f + 1.0f + plain_button_width(plain_label);
-  const float right_edge = ImGui::GetWindowContentRegionMax().x;
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right_edge - total));
+void draw_connection_buttons(app::ControllerApp& app, const Fonts& fonts, bool connected,
+                             float left) {
+  const char* plain_label = plain_button_label(connected);
+  const float power_width = kPowerButtonWidth;
+  ImGui::SameLine(left);
 
   if (connected) {
     if (panel_button("⏻ Éteindre", true, kOnline, power_width, 22.0f, fonts)) app.power_off();
@@ -102,6 +112,16 @@ void draw_top_bar(app::ControllerApp& app, const Fonts& fonts) {
   const bool connected = app.connected();
   draw_lamp(connected);
   ImGui::SameLine(0.0f, 2.0f);
+
+  // The buttons keep their place at the right edge; the texts between the lamp and them are
+  // cut where the buttons begin (a long port name, a narrow window), with the whole of them
+  // in a tooltip.
+  const float window_x = ImGui::GetWindowPos().x;
+  const float buttons_left = std::max(ImGui::GetCursorPosX(), connection_buttons_left(connected));
+  const ImVec2 texts_origin = ImGui::GetCursorScreenPos();
+  const ImVec2 texts_end(window_x + buttons_left - kSeparatorSpacing,
+                         texts_origin.y + ImGui::GetFrameHeight());
+  ImGui::PushClipRect(texts_origin, texts_end, true);
   ImGui::AlignTextToFramePadding();
   ImGui::PushFont(fonts.bold);
   const std::string status = connection_status_text(app);
@@ -110,8 +130,11 @@ void draw_top_bar(app::ControllerApp& app, const Fonts& fonts) {
   ImGui::PopFont();
   ImGui::SameLine(0.0f, 12.0f);
   ImGui::TextColored(Rgb{150, 150, 155}.vec4(), "%s", app.status_text.c_str());
+  ImGui::PopClipRect();
+  if (ImGui::IsMouseHoveringRect(texts_origin, texts_end))
+    ImGui::SetTooltip("%s\n%s", status.c_str(), app.status_text.c_str());
 
-  draw_connection_buttons(app, fonts);
+  draw_connection_buttons(app, fonts, connected, buttons_left);
 }
 
 }  // namespace veltrona::gui

@@ -20,6 +20,7 @@ const ImVec2 kOverMainPanel(650, 850);
 const ImVec2 kOffWindow(-FLT_MAX, -FLT_MAX);
 
 struct FrameScene {
+  explicit FrameScene(ImVec2 display = ImVec2(1300, 900)) : ui(display) {}
   TempDir dir;
   app::ControllerApp app{environment_in(dir)};
   UiHarness ui;
@@ -244,8 +245,8 @@ TEST(TopBar, EachButtonOpensAndClosesItsWindow) {
 }
 
 TEST(TopBar, LampAndStatusFollowTheConnection) {
-  const Box top_bar{ImVec2(0, 0), ImVec2(1300, 40)};
-  FrameScene scene;
+  const Box top_bar{ImVec2(0, 0), ImVec2(1700, 40)};
+  FrameScene scene(ImVec2(1700, 900));  // wide enough for the whole status text
   scene.settle();
   EXPECT_TRUE(scene.ui.drawn().find_text("OFFLINE (Prêt sur COM3)").has_value());
   EXPECT_TRUE(scene.ui.drawn().find_text("Prêt (memories.db actif)").has_value());
@@ -274,6 +275,22 @@ TEST(TopBar, LampAndStatusFollowTheConnection) {
   scene.frame();
   EXPECT_TRUE(scene.ui.drawn().find_text("OFFLINE (Prêt sur /dev/ttyUSB0)").has_value());
   EXPECT_TRUE(scene.ui.drawn().has_colour(IM_COL32(229, 57, 53, 255), top_bar));
+}
+
+TEST(TopBar, ConnectionButtonsStayAtTheRightEdgeWhateverThePortName) {
+  FrameScene scene;
+  scene.app.port_name = "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge-if00";
+  scene.settle();
+  const auto connect = scene.ui.item(" Connecter le Transceiver ");
+  ASSERT_TRUE(connect.has_value());
+  EXPECT_LE(connect->box.max.x, 1300.0f);
+  EXPECT_GT(connect->box.max.x, 1250.0f);
+  // The texts stop short of the buttons.
+  for (const auto& text : scene.ui.drawn().texts_in(Box{ImVec2(0, 0), ImVec2(1300, 40)})) {
+    if (text.utf8.find("OFFLINE") == 0) {
+      EXPECT_LT(text.box.max.x, connect->box.min.x);
+    }
+  }
 }
 
 TEST(CommWindow, SpeedsAndPortsChangeOnlyWhileDisconnected) {

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 struct Journey {
   TempDir dir;
   app::ControllerApp app{environment_in(dir)};
-  UiHarness ui;
+  UiHarness ui{ImVec2(1800, 900)};  // room in the top bar for a temporary directory's path
   std::unique_ptr<sim::SimulatedRadio> radio;
 
   Journey() {
