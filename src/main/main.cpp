@@ -1,5 +1,8 @@
 // Program entry: the main window under its title, running the Veltrona application. A GUI
 // program on Windows (no console): the executable is WIN32, and the runtime enters through main.
+// SIGINT and SIGTERM ask the window to close, so the exit hook runs and nothing is lost.
+#include <atomic>
+#include <csignal>
 #include <string>
 
 #include "host/close_request.hpp"
@@ -7,9 +10,27 @@
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/version.hpp"
 
+namespace {
+
+// A signal handler can reach the window only through a pointer set before it is installed.
+std::atomic<veltrona::host::CloseRequest*> close_on_signal{nullptr};
+
+extern "C" void ask_window_to_close(int) {
+  if (auto* close = close_on_signal.load()) close->request();
+}
+
+}  // namespace
+
 int main() {
   veltrona::host::HostOptions options;
   options.title = std::string(veltrona::gui::kWindowTitle);
   veltrona::host::CloseRequest close;
-  return veltrona::host::run_window(options, veltrona::gui::create_application, close);
+  close_on_signal.store(&close);
+  std::signal(SIGINT, ask_window_to_close);
+  std::signal(SIGTERM, ask_window_to_close);
+  const int status = veltrona::host::run_window(options, veltrona::gui::create_application, close);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  close_on_signal.store(nullptr);
+  return status;
 }
