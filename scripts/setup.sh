@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libgl-dev libgl1-mesa-dri libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-symbola
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils mesa-utils libpng-dev g++-mingw-w64-x86-64 python3 dpkg-dev
+  xvfb xauth x11-utils xdotool mesa-utils libpng-dev g++-mingw-w64-x86-64 python3 dpkg-dev
 )
 
 sudo_cmd=()

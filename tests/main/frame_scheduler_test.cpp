@@ -29,12 +29,38 @@ TEST(FrameScheduler, FirstFrameThenIdleWithoutLimit) {
 
 TEST(FrameScheduler, ImmediateRequestGivesExactlyOneFrame) {
   FrameScheduler s;
-  const auto now = Clock::now();
-  drain(s, now);
+  const auto t0 = Clock::now();
+  drain(s, t0);
+  const auto now = t0 + 1s;
   EXPECT_TRUE(s.request(0ms, now));
   EXPECT_EQ(s.sleep_budget(now), Clock::duration::zero());
   EXPECT_TRUE(s.take_due(now));
-  EXPECT_FALSE(s.take_due(now));
+  EXPECT_FALSE(s.take_due(now + 1s));
+}
+
+TEST(FrameScheduler, RequestedFramesArePacedButInputIsNot) {
+  FrameScheduler s;
+  const auto t0 = Clock::now();
+  drain(s, t0);
+  // A burst of requests right after a frame: one frame, once the interval has passed.
+  for (int i = 0; i < 10; ++i)
+    s.request(0ms, t0 + 1ms);
+  EXPECT_FALSE(s.take_due(t0 + 1ms));
+  EXPECT_EQ(s.sleep_budget(t0 + 1ms), Clock::duration(FrameScheduler::kMinRequestedInterval - 1ms));
+  EXPECT_TRUE(s.take_due(t0 + FrameScheduler::kMinRequestedInterval));
+  EXPECT_FALSE(s.take_due(t0 + 1s));
+
+  // Input is answered at once, and its frame serves a waiting request too.
+  const auto t1 = t0 + 2s;
+  s.request(0ms, t1);
+  EXPECT_TRUE(s.take_due(t1));
+  s.request(0ms, t1 + 1ms);
+  s.note_input();
+  int frames = 0;
+  while (s.take_due(t1 + 2ms))
+    ++frames;
+  EXPECT_EQ(frames, FrameScheduler::kSettlingFrames);
+  EXPECT_FALSE(s.take_due(t1 + 1s));
 }
 
 TEST(FrameScheduler, EarliestDelayWinsAndFiresOnce) {

@@ -1,6 +1,8 @@
 // The lock-free bookkeeping of FrameScheduler: one flag and one earliest-deadline atomic.
 #include "host/frame_scheduler.hpp"
 
+#include <algorithm>
+
 namespace veltrona::host {
 
 bool FrameScheduler::request(std::chrono::milliseconds delay, Clock::time_point now) {
@@ -16,8 +18,17 @@ bool FrameScheduler::request(std::chrono::milliseconds delay, Clock::time_point 
   return false;
 }
 
+bool FrameScheduler::immediate_due(Clock::time_point now) const {
+  const auto interval = std::chrono::duration_cast<Clock::duration>(kMinRequestedInterval);
+  return immediate_.load() && ticks(now) - last_frame_ >= interval.count();
+}
+
 bool FrameScheduler::take_due(Clock::time_point now) {
-  bool due_now = immediate_.exchange(false);
+  bool due_now = false;
+  if (immediate_due(now)) {
+    immediate_.store(false);
+    due_now = true;
+  }
   std::int64_t deadline = deadline_.load();
   if (deadline <= ticks(now)) {
     // A failed exchange means another thread set an even earlier deadline, also past: it is
@@ -29,19 +40,28 @@ bool FrameScheduler::take_due(Clock::time_point now) {
     --settling_frames_;
     due_now = true;
   }
+  if (due_now) {
+    last_frame_ = ticks(now);
+    // This frame serves a request that is waiting for its pace too.
+    immediate_.store(false);
+  }
   return due_now;
 }
 
 bool FrameScheduler::due(Clock::time_point now) const {
-  return immediate_.load() || settling_frames_ > 0 || deadline_.load() <= ticks(now);
+  return immediate_due(now) || settling_frames_ > 0 || deadline_.load() <= ticks(now);
 }
 
 std::optional<FrameScheduler::Clock::duration> FrameScheduler::sleep_budget(
     Clock::time_point now) const {
   if (due(now)) return Clock::duration::zero();
-  const std::int64_t deadline = deadline_.load();
-  if (deadline == kNoDeadline) return std::nullopt;
-  return Clock::duration(deadline - ticks(now));
+  std::int64_t wake = deadline_.load();
+  if (immediate_.load()) {
+    const auto interval = std::chrono::duration_cast<Clock::duration>(kMinRequestedInterval);
+    wake = std::min(wake, last_frame_ + interval.count());
+  }
+  if (wake == kNoDeadline) return std::nullopt;
+  return Clock::duration(wake - ticks(now));
 }
 
 }  // namespace veltrona::host

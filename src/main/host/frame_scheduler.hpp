@@ -1,5 +1,6 @@
-// When the window host runs a frame: at once after a request from any thread, when the
-// earliest requested delay runs out, and for a few settling frames after input; never else.
+// When the window host runs a frame: after a request from any thread (at most one such frame
+// every kMinRequestedInterval), when the earliest requested delay runs out, and for a few
+// settling frames after input (never held back); never else.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,11 @@ class FrameScheduler {
   // Frames after any input: a popup opened by a click needs one frame to size itself before it
   // is drawn, and a widget's hover state settles one frame after the pointer moved.
   static constexpr int kSettlingFrames = 3;
+  // The radio's news asks for a frame after every event (meters, transmit state and scope
+  // sweeps together: some 60 a second, each followed by the frame cycle's own request). Frames
+  // asked for that way are paced to the meters' own rate, so a software renderer is not kept
+  // busy drawing what the eye cannot follow; input is answered at once.
+  static constexpr std::chrono::milliseconds kMinRequestedInterval{33};
 
   // Any thread: a frame now (delay zero or less) or within `delay`. The earliest pending
   // deadline wins. Returns true when the caller must wake the run loop (always, except for
@@ -36,8 +42,11 @@ class FrameScheduler {
   static constexpr std::int64_t kNoDeadline = INT64_MAX;
   static std::int64_t ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
 
+  bool immediate_due(Clock::time_point now) const;
+
   std::atomic<bool> immediate_{true};  // the first frame
   std::atomic<std::int64_t> deadline_{kNoDeadline};
+  std::int64_t last_frame_ = INT64_MIN / 2;  // GUI thread only
   int settling_frames_ = 0;
 };
 
