@@ -11,6 +11,7 @@ if [ ! -x "$build/src/main/veltrona" ]; then
     -DVELTRONA_TESTS=OFF -DVELTRONA_BENCHMARKS=OFF
   cmake --build "$build" -j "$(nproc)" --target veltrona
 fi
+build="$(cd "$build" && pwd)"
 settle="${SETTLE_SECONDS:-3}"
 span="${MEASURE_SECONDS:-10}"
 work="$(mktemp -d)"
