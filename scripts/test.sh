@@ -21,8 +21,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 for step in scripts/fuzz.sh scripts/check-windows.sh scripts/screenshot.sh; do
-  if [ -f "$step" ]; then
-    echo "== $step"
-    bash "$step"
-  fi
+  echo "== $step"
+  bash "$step"
 done
