@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "../app/app_fixture.hpp"
+#include "veltrona/files.hpp"
 #include "veltrona/testing/ui_harness.hpp"
 
 namespace veltrona::testing {
@@ -325,6 +326,33 @@ TEST(CommWindow, EmptyPortListSaysSo) {
   scene.settle();
   scene.click_combo("##port_cb");
   EXPECT_TRUE(scene.ui.drawn().find_text("Aucun port détecté.").has_value());
+}
+
+TEST(WikiWindow, ShowsTheFileInMonospaceAndReloadsItOnRequest) {
+  FrameScene scene;
+  scene.app.show_wiki_window = true;
+  scene.settle();
+  const auto title = scene.ui.drawn().find_text("VELTRONA - MINI WIKI");
+  ASSERT_TRUE(title.has_value());
+  EXPECT_EQ(title->font, scene.ui.fonts().mono_13);
+  EXPECT_TRUE(scene.ui.drawn()
+                  .find_text("(Modifiez le fichier \"info.txt\" de l'application pour éditer ce "
+                             "texte)")
+                  .has_value());
+
+  ASSERT_TRUE(write_file(scene.dir / "info.txt", "Mes fréquences\n").ok());
+  scene.settle();
+  EXPECT_FALSE(scene.ui.drawn().find_text("Mes fréquences").has_value());
+  scene.ui.click("Recharger info.txt", scene.body());
+  scene.frame();
+  EXPECT_TRUE(scene.ui.drawn().find_text("Mes fréquences").has_value());
+
+  // A file that cannot be read leaves the shown text in place.
+  std::filesystem::remove(scene.dir / "info.txt");
+  scene.ui.click("Recharger info.txt", scene.body());
+  scene.frame();
+  EXPECT_EQ(scene.app.wiki_text, "Mes fréquences\n");
+  EXPECT_FALSE(std::filesystem::exists(scene.dir / "info.txt"));
 }
 
 }  // namespace
