@@ -1,0 +1,230 @@
+// The protocol on its own: what each client line becomes (a table, malformed lines included),
+// and the answers written from a fixed state in the plain and the extended forms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "veltrona/catserver/cat_protocol.hpp"
+
+namespace veltrona::catserver {
+namespace {
+
+struct LineCase {
+  std::string line;
+  CatAction expected;
+};
+
+CatAction refusal(int code) {
+  return CatRefusal{code};
+}
+CatAction change(CatSet s) {
+  return s;
+}
+CatAction read(ReadKind kind) {
+  return CatRead{kind};
+}
+CatAction read_level(CatLevel level) {
+  return CatRead{ReadKind::Level, level};
+}
+
+TEST(CatProtocol, LinesBecomeReadsSetsOrRefusals) {
+  const LineCase cases[] = {
+      {"F 14074000", change(set::Frequency{14'074'000})},
+      {"F 7100000.000000", change(set::Frequency{7'100'000})},  // how rigctl writes it
+      {"F 7100000.5", change(set::Frequency{7'100'001})},
+      {"\\set_freq 3573000", change(set::Frequency{3'573'000})},
+      {"F 14074000\r", change(set::Frequency{14'074'000})},
+      {"  F   14074000  ", change(set::Frequency{14'074'000})},
+      {"M PKTUSB 2400", change(set::ModeAndData{Mode::Usb, true, 2})},
+      {"M USB -1", change(set::ModeAndData{Mode::Usb, false, std::nullopt})},
+      {"M LSB 0", change(set::ModeAndData{Mode::Lsb, false, std::nullopt})},
+      {"M CW 500", change(set::ModeAndData{Mode::Cw, false, 2})},
+      {"M AM 9000", change(set::ModeAndData{Mode::Am, false, 1})},
+      {"M FM-D 7000", change(set::ModeAndData{Mode::Fm, true, 3})},  // rigctl's name of PKTFM
+      {"\\set_mode PKTLSB 3000", change(set::ModeAndData{Mode::Lsb, true, 1})},
+      {"V VFOB", change(set::Vfo{1})},
+      {"V VFOA", change(set::Vfo{0})},
+      {"V currVFO", change(set::Vfo{std::nullopt})},
+      {"S 1 VFOB", change(set::Split{true})},
+      {"S 0 VFOA", change(set::Split{false})},
+      {"T 1", change(set::Ptt{true})},
+      {"T 3", change(set::Ptt{true})},  // keyed for data
+      {"T 0", change(set::Ptt{false})},
+      {"L AF 0.5", change(set::Level{CatLevel::AfGain, 128})},
+      {"L RFPOWER 1", change(set::Level{CatLevel::RfPower, 255})},
+      {"L NB 0", change(set::Level{CatLevel::NoiseBlankerLevel, 0})},
+      {"L PREAMP 2", change(set::Level{CatLevel::Preamp, 2})},
+      {"L ATT 20", change(set::Level{CatLevel::Attenuator, 1})},
+      {"L AGC 5", change(set::Level{CatLevel::Agc, 2})},  // MEDIUM is the radio's MID
+      {"L AGC 2", change(set::Level{CatLevel::Agc, 1})},
+      {"U NB 1", change(set::Switch{CatSwitch::NoiseBlanker, true})},
+      {"U TUNER 0", change(set::Switch{CatSwitch::Tuner, false})},
+      {"\\set_func NR 1", change(set::Switch{CatSwitch::NoiseReduction, true})},
+      {"f", read(ReadKind::Frequency)},
+      {"\\get_freq", read(ReadKind::Frequency)},
+      {"m", read(ReadKind::Mode)},
+      {"v", read(ReadKind::Vfo)},
+      {"s", read(ReadKind::Split)},
+      {"t", read(ReadKind::Ptt)},
+      {"l STRENGTH", read_level(CatLevel::SMeter)},
+      {"l SWR", read_level(CatLevel::SwrMeter)},
+      {"\\dump_state", read(ReadKind::DumpState)},
+      {"\\chk_vfo", read(ReadKind::CheckVfo)},
+      {"\\get_powerstat", read(ReadKind::PowerStatus)},
+      {"q", CatQuit{}},
+      {"", CatIgnore{}},
+      {"# a comment", CatIgnore{}},
+      // Not implemented: unknown letters and names.
+      {"J 100", refusal(kNotImplemented)},
+      {"\\set_clock 2026-01-01", refusal(kNotImplemented)},
+      {"\\no_such_command", refusal(kNotImplemented)},
+      {"+", refusal(kNotImplemented)},
+      // Bad arguments: missing, extra, malformed, out of range, huge, binary.
+      {"F", refusal(kInvalidArgument)},
+      {"f 1", refusal(kInvalidArgument)},
+      {"F abc", refusal(kInvalidArgument)},
+      {"F -7000000", refusal(kInvalidArgument)},
+      {"F 1e7", refusal(kInvalidArgument)},
+      {"F 100", refusal(kInvalidArgument)},
+      {"F 74800001", refusal(kInvalidArgument)},
+      {"F 99999999999999999999999999", refusal(kInvalidArgument)},
+      {"M USB", refusal(kInvalidArgument)},
+      {"M RTTY 0", refusal(kInvalidArgument)},
+      {"M usb 0", refusal(kInvalidArgument)},
+      {"M USB -2", refusal(kInvalidArgument)},
+      {"M USB 99999999999999999999", refusal(kInvalidArgument)},
+      {"V Main", refusal(kInvalidArgument)},
+      {"S 2 VFOB", refusal(kInvalidArgument)},
+      {"S 1", refusal(kInvalidArgument)},
+      {"T 4", refusal(kInvalidArgument)},
+      {"T -1", refusal(kInvalidArgument)},
+      {"T", refusal(kInvalidArgument)},
+      {"L AF 1.5", refusal(kInvalidArgument)},
+      {"L AF -0.1", refusal(kInvalidArgument)},
+      {"L AF nan", refusal(kInvalidArgument)},
+      {"L AF inf", refusal(kInvalidArgument)},
+      {"L AF 1e308", refusal(kInvalidArgument)},
+      {"L PREAMP 10", refusal(kInvalidArgument)},
+      {"L PREAMP 1.5", refusal(kInvalidArgument)},
+      {"L ATT 10", refusal(kInvalidArgument)},
+      {"L AGC 6", refusal(kInvalidArgument)},
+      {"L STRENGTH 0", refusal(kInvalidArgument)},  // a meter is read only
+      {"L VOXGAIN 0.5", refusal(kInvalidArgument)},
+      {"L AF", refusal(kInvalidArgument)},
+      {"l", refusal(kInvalidArgument)},
+      {"l FOO", refusal(kInvalidArgument)},
+      {"U VOX 1", refusal(kInvalidArgument)},
+      {"U NB 99999999999999999999", refusal(kInvalidArgument)},
+      {"u", refusal(kInvalidArgument)},
+      {std::string("F \x01\x02\x03", 5), refusal(kInvalidArgument)},
+      {std::string("f\0", 2), refusal(kInvalidArgument)},
+      {"\xff\xfe", refusal(kInvalidArgument)},
+      {"F 14074000\x7f", refusal(kInvalidArgument)},
+      {std::string(kMaxLineLength + 1, 'f'), refusal(kInvalidArgument)},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(parse_line(c.line).action, c.expected) << "line: " << c.line;
+  }
+}
+
+TEST(CatProtocol, ExtendedPrefixChoosesTheSeparatorAndKeepsTheEcho) {
+  const ParsedLine plus = parse_line("+\\set_freq 14074000");
+  EXPECT_TRUE(plus.form.extended);
+  EXPECT_EQ(plus.form.separator, '\n');
+  EXPECT_EQ(plus.form.command_name, "set_freq");
+  EXPECT_EQ(plus.form.arguments, "14074000");
+  EXPECT_EQ(plus.action, change(set::Frequency{14'074'000}));
+
+  const ParsedLine semicolon = parse_line(";m");
+  EXPECT_TRUE(semicolon.form.extended);
+  EXPECT_EQ(semicolon.form.separator, ';');
+  EXPECT_EQ(semicolon.form.command_name, "get_mode");
+  EXPECT_FALSE(parse_line("m").form.extended);
+}
+
+// VFO B active, split on, USB data with FIL2, a few levels and meters.
+CatSnapshot fixture_state() {
+  CatSnapshot s;
+  s.frequency_a = 14'074'000;
+  s.frequency_b = 7'074'000;
+  s.active_vfo = 1;
+  s.mode = Mode::Usb;
+  s.data_mode = true;
+  s.filter = 2;
+  s.split = true;
+  s.ptt = true;
+  s.levels[static_cast<std::size_t>(CatLevel::AfGain)] = 128;
+  s.levels[static_cast<std::size_t>(CatLevel::Agc)] = 2;
+  s.levels[static_cast<std::size_t>(CatLevel::Preamp)] = 1;
+  s.levels[static_cast<std::size_t>(CatLevel::Attenuator)] = 1;
+  s.switches[static_cast<std::size_t>(CatSwitch::Tuner)] = true;
+  return s;
+}
+
+std::string plain_answer(const std::string& line, const CatSnapshot& state) {
+  const ParsedLine parsed = parse_line(line);
+  const auto* read_action = std::get_if<CatRead>(&parsed.action);
+  if (read_action == nullptr) return "not a read";
+  return answer_read(*read_action, parsed.form, state);
+}
+
+TEST(CatProtocol, ReadsAnswerFromThePublishedState) {
+  const CatSnapshot state = fixture_state();
+  const std::pair<std::string, std::string> cases[] = {
+      {"f", "7074000\n"},  {"m", "PKTUSB\n2400\n"}, {"v", "VFOB\n"},
+      {"s", "1\nVFOA\n"},  // transmitting on the other VFO
+      {"t", "1\n"},        {"l AF", "0.501961\n"},  {"l AGC", "5\n"},
+      {"l PREAMP", "1\n"}, {"l ATT", "20\n"},       {"u TUNER", "1\n"},
+      {"u NB", "0\n"},     {"\\chk_vfo", "0\n"},    {"\\get_powerstat", "1\n"},
+  };
+  for (const auto& [line, expected] : cases)
+    EXPECT_EQ(plain_answer(line, state), expected) << "line: " << line;
+}
+
+// Meter readings on the scales the meter card shows them: S9 at 120 and 2 readings a dB above
+// it, 6 dB an S-unit of 13 readings below; 100 W at 213; SWR 3.0 at 120; ALC full at 120;
+// compression 25.5 dB at 210 (capped at 25).
+TEST(CatProtocol, MetersAreGivenInTheClientsUnits) {
+  struct MeterCase {
+    CatLevel meter;
+    std::uint8_t raw;
+    std::string line;
+    std::string expected;
+  };
+  const MeterCase cases[] = {
+      {CatLevel::SMeter, 0, "l STRENGTH", "-54\n"},
+      {CatLevel::SMeter, 13, "l STRENGTH", "-48\n"},
+      {CatLevel::SMeter, 117, "l STRENGTH", "0\n"},
+      {CatLevel::SMeter, 120, "l STRENGTH", "0\n"},
+      {CatLevel::SMeter, 140, "l STRENGTH", "10\n"},
+      {CatLevel::SMeter, 241, "l STRENGTH", "60\n"},
+      {CatLevel::PowerMeter, 0, "l RFPOWER_METER", "0.000000\n"},
+      {CatLevel::PowerMeter, 213, "l RFPOWER_METER", "1.000000\n"},
+      {CatLevel::PowerMeter, 255, "l RFPOWER_METER", "1.000000\n"},
+      {CatLevel::SwrMeter, 0, "l SWR", "1.000000\n"},
+      {CatLevel::SwrMeter, 60, "l SWR", "2.000000\n"},
+      {CatLevel::SwrMeter, 120, "l SWR", "3.000000\n"},
+      {CatLevel::AlcMeter, 60, "l ALC", "0.500000\n"},
+      {CatLevel::AlcMeter, 200, "l ALC", "1.000000\n"},
+      {CatLevel::CompMeter, 105, "l COMP_METER", "12.750000\n"},
+      {CatLevel::CompMeter, 210, "l COMP_METER", "25.000000\n"},
+  };
+  for (const MeterCase& c : cases) {
+    CatSnapshot state;
+    state.levels[static_cast<std::size_t>(c.meter)] = c.raw;
+    EXPECT_EQ(plain_answer(c.line, state), c.expected) << c.line << " raw " << int(c.raw);
+  }
+}
+
+TEST(CatProtocol, ExtendedAnswersEchoTheCommandAndNameEachValue) {
+  const CatSnapshot state = fixture_state();
+  EXPECT_EQ(plain_answer("+f", state), "get_freq:\nFrequency: 7074000\nRPRT 0\n");
+  EXPECT_EQ(plain_answer(";\\get_mode", state), "get_mode:;Mode: PKTUSB;Passband: 2400;RPRT 0\n");
+  EXPECT_EQ(plain_answer("+l AF", state), "get_level: AF\nLevel Value: 0.501961\nRPRT 0\n");
+  EXPECT_EQ(answer_status(parse_line("+M USB 2400").form, kOk), "set_mode: USB 2400\nRPRT 0\n");
+  EXPECT_EQ(answer_status(parse_line("|T 9").form, kInvalidArgument), "set_ptt: 9|RPRT -1\n");
+  EXPECT_EQ(answer_status(parse_line("T 1").form, kOk), "RPRT 0\n");
+}
+
+}  // namespace
+}  // namespace veltrona::catserver
