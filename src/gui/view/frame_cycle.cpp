@@ -3,18 +3,15 @@
 
 #include <imgui.h>
 
-#include <cfloat>
-#include <string>
+#include <algorithm>
 
-#include "veltrona/gui/comm_window.hpp"
 #include "veltrona/gui/link_news.hpp"
 #include "veltrona/gui/main_panel.hpp"
 #include "veltrona/gui/shortcuts.hpp"
 #include "veltrona/gui/theme.hpp"
 #include "veltrona/gui/top_bar.hpp"
-#include "veltrona/gui/version.hpp"
 #include "veltrona/gui/widgets/rgb.hpp"
-#include "veltrona/gui/wiki_window.hpp"
+#include "veltrona/gui/windows/floating_windows.hpp"
 
 namespace veltrona::gui {
 
@@ -27,7 +24,7 @@ constexpr ImGuiWindowFlags kPanelFlags =
     ImGuiWindowFlags_NoScrollWithMouse;
 
 // The top panel: full width, as tall as its row. Returns its height.
-float draw_top_panel(app::ControllerApp& app, const Fonts& fonts) {
+float draw_top_panel(const PanelContext& context) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
   ImGui::SetNextWindowSizeConstraints(ImVec2(display.x, 0.0f), ImVec2(display.x, display.y));
@@ -36,7 +33,7 @@ float draw_top_panel(app::ControllerApp& app, const Fonts& fonts) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, Rgb{20, 20, 25}.vec4());
   ImGui::Begin("##top_panel", nullptr, kPanelFlags | ImGuiWindowFlags_AlwaysAutoResize);
-  draw_top_bar(app, fonts);
+  draw_top_bar(context);
   const float height = ImGui::GetWindowHeight();
   ImGui::End();
   ImGui::PopStyleColor();
@@ -44,67 +41,7 @@ float draw_top_panel(app::ControllerApp& app, const Fonts& fonts) {
   return height;
 }
 
-// A floating window shown while its flag is set; its close button clears the flag, which is
-// written back after the window has been laid out.
-struct FloatingWindow {
-  const char* title;
-  bool collapsible;
-  bool resizable;
-  ImVec2 initial_size;  // zero height: fitted to the content; zero width: the toolkit's own
-  bool& (*flag)(app::ControllerApp&);
-  void (*content)(app::ControllerApp&, const Fonts&);
-};
-
-void no_content(app::ControllerApp&, const Fonts&) {}
-
-const std::string& wiki_title() {
-  static const std::string title =
-      "Mini-Wiki - Guide d'Utilisation v" + std::string(kVersion) + "###mini_wiki";
-  return title;
-}
-
-void draw_floating_window(const FloatingWindow& window, app::ControllerApp& app,
-                          const Fonts& fonts) {
-  bool& flag = window.flag(app);
-  if (!flag) return;
-  const bool fitted = window.initial_size.y <= 0.0f;
-  if (window.initial_size.x > 0.0f && fitted) {
-    ImGui::SetNextWindowSizeConstraints(ImVec2(window.initial_size.x, 0.0f),
-                                        ImVec2(window.initial_size.x, FLT_MAX));
-  } else if (window.initial_size.x > 0.0f) {
-    ImGui::SetNextWindowSize(window.initial_size, ImGuiCond_FirstUseEver);
-  }
-  ImGuiWindowFlags flags = 0;
-  if (!window.collapsible) flags |= ImGuiWindowFlags_NoCollapse;
-  if (!window.resizable) flags |= ImGuiWindowFlags_NoResize;
-  if (!window.resizable && fitted) flags |= ImGuiWindowFlags_AlwaysAutoResize;
-  bool open = true;
-  if (ImGui::Begin(window.title, &open, flags)) window.content(app, fonts);
-  ImGui::End();
-  flag = open;
-}
-
-void draw_floating_windows(app::ControllerApp& app, const Fonts& fonts) {
-  const FloatingWindow windows[] = {
-      {wiki_title().c_str(), true, true, ImVec2(540.0f, 420.0f),
-       [](app::ControllerApp& a) -> bool& { return a.show_wiki_window; }, draw_wiki_window_content},
-      {"Paramètres de Communication", false, false, ImVec2(),
-       [](app::ControllerApp& a) -> bool& { return a.show_comm_window; },
-       [](app::ControllerApp& a, const Fonts&) { draw_comm_window_content(a); }},
-      {"Gestionnaire des Mémoires SQL", false, true, ImVec2(650.0f, 500.0f),
-       [](app::ControllerApp& a) -> bool& { return a.show_memory_window; }, no_content},
-      {"Importateur / Exportateur CSV", false, false, ImVec2(420.0f, 360.0f),
-       [](app::ControllerApp& a) -> bool& { return a.show_csv_window; }, no_content},
-      {"Réglages Gains & Niveaux", false, false, ImVec2(320.0f, 0.0f),
-       [](app::ControllerApp& a) -> bool& { return a.show_gains_window; }, no_content},
-      {"Analyseur de Spectre & Waterfall", false, false, ImVec2(495.0f, 0.0f),
-       [](app::ControllerApp& a) -> bool& { return a.scope.scope_show_window; }, no_content},
-  };
-  for (const FloatingWindow& window : windows)
-    draw_floating_window(window, app, fonts);
-}
-
-void draw_main_area(app::ControllerApp& app, const Fonts& fonts, float top, UtcTimeOfDay utc) {
+void draw_main_area(const PanelContext& context, float top) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0.0f, top));
   ImGui::SetNextWindowSize(ImVec2(display.x, std::max(0.0f, display.y - top)));
@@ -115,7 +52,7 @@ void draw_main_area(app::ControllerApp& app, const Fonts& fonts, float top, UtcT
   ImGui::Begin("##main_panel", nullptr, kPanelFlags);
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(3);
-  draw_main_panel(app, fonts, utc);
+  draw_main_panel(context);
   ImGui::End();
 }
 
@@ -128,14 +65,15 @@ UtcTimeOfDay utc_time_of_day(std::chrono::system_clock::time_point now) {
   return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60)};
 }
 
-void run_frame(app::ControllerApp& app, const Fonts& fonts) {
+void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* textures) {
   const UtcTimeOfDay utc = utc_time_of_day(std::chrono::system_clock::now());
   if (take_link_news(app, app::Clock::now())) app.environment.repaint.request_repaint();
 
   apply_theme(ImGui::GetStyle());
-  const float top = draw_top_panel(app, fonts);
-  draw_floating_windows(app, fonts);
-  draw_main_area(app, fonts, top, utc);
+  const PanelContext context{app, fonts, utc, textures};
+  const float top = draw_top_panel(context);
+  draw_floating_windows(context);
+  draw_main_area(context, top);
 
   if (handle_push_to_talk(app)) app.environment.repaint.request_repaint();
   handle_tuning_shortcuts(app);

@@ -6,24 +6,21 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/version.hpp"
 #include "veltrona/gui/widgets/layout.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
 #include "veltrona/gui/widgets/rgb.hpp"
+#include "veltrona/gui/windows/floating_windows.hpp"
 
 namespace veltrona::gui {
 
 namespace {
 
 constexpr float kSeparatorSpacing = 6.0f;
-constexpr Rgb kOnline{0, 230, 118};
-constexpr Rgb kOffline{229, 57, 53};
-constexpr Rgb kPowerOff{183, 28, 28};
-
-struct WindowToggle {
-  const char* label;
-  bool app::ControllerApp::*flag;
-};
+using palette::kOffline;
+using palette::kOnline;
+using palette::kPowerOff;
 
 void draw_lamp(bool connected) {
   const ImVec2 size(14.0f, 14.0f);
@@ -87,24 +84,21 @@ std::string connection_status_text(const app::ControllerApp& app) {
   return "OFFLINE (Prêt sur " + app.port_name + ")";
 }
 
-void draw_top_bar(app::ControllerApp& app, const Fonts& fonts) {
-  static constexpr WindowToggle toggles[] = {
-      {"Configuration COM", &app::ControllerApp::show_comm_window},
-      {"Gérer les Mémoires", &app::ControllerApp::show_memory_window},
-      {"Réglages Gains", &app::ControllerApp::show_gains_window},
-      {"Import/Export CSV", &app::ControllerApp::show_csv_window},
-      {"Mini-Wiki / Info", &app::ControllerApp::show_wiki_window},
-  };
-  for (const WindowToggle& toggle : toggles) {
-    if (ImGui::Button(toggle.label)) app.*toggle.flag = !(app.*toggle.flag);
-    vertical_separator(kSeparatorSpacing);
+void draw_top_bar(const PanelContext& context) {
+  app::ControllerApp& app = context.app;
+  const Fonts& fonts = context.fonts;
+  const std::span<const FloatingWindow> windows = floating_windows();
+  for (int position = 0; position < static_cast<int>(windows.size()); ++position) {
+    for (const FloatingWindow& window : windows) {
+      if (window.button_position != position) continue;
+      bool& flag = window.flag(app);
+      if (ImGui::Button(window.button_label)) flag = !flag;
+      vertical_separator(kSeparatorSpacing);
+    }
   }
-  if (ImGui::Button("Spectre / Waterfall"))
-    app.scope.scope_show_window = !app.scope.scope_show_window;
-  vertical_separator(kSeparatorSpacing);
 
   ImGui::AlignTextToFramePadding();
-  ImGui::TextColored(Rgb{96, 96, 96}.vec4(), "v%.*s", static_cast<int>(kVersion.size()),
+  ImGui::TextColored(palette::kVersionText.vec4(), "v%.*s", static_cast<int>(kVersion.size()),
                      kVersion.data());
   vertical_separator(kSeparatorSpacing);
 
@@ -125,11 +119,11 @@ void draw_top_bar(app::ControllerApp& app, const Fonts& fonts) {
   ImGui::AlignTextToFramePadding();
   ImGui::PushFont(fonts.bold);
   const std::string status = connection_status_text(app);
-  ImGui::TextColored((connected ? Rgb{0, 255, 0} : Rgb{220, 220, 220}).vec4(), "%s",
-                     status.c_str());
+  ImGui::TextColored((connected ? palette::kConnectedStatus : palette::kDisconnectedStatus).vec4(),
+                     "%s", status.c_str());
   ImGui::PopFont();
   ImGui::SameLine(0.0f, 12.0f);
-  ImGui::TextColored(Rgb{150, 150, 155}.vec4(), "%s", app.status_text.c_str());
+  ImGui::TextColored(palette::kStatusMessage.vec4(), "%s", app.status_text.c_str());
   ImGui::PopClipRect();
   if (ImGui::IsMouseHoveringRect(texts_origin, texts_end))
     ImGui::SetTooltip("%s\n%s", status.c_str(), app.status_text.c_str());

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "veltrona/gui/theme.hpp"
+#include "veltrona/gui/widgets/card.hpp"
 #include "veltrona/testing/ui_harness.hpp"
 
 namespace veltrona::gui {

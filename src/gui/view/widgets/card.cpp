@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "veltrona/gui/theme.hpp"
+#include "veltrona/gui/widgets/card.hpp"
 
 namespace veltrona::gui {
 

@@ -6,18 +6,14 @@
 
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
+#include "veltrona/gui/panel_context.hpp"
 
 namespace veltrona::gui {
-
-struct UtcTimeOfDay {
-  int hour = 0;
-  int minute = 0;
-};
 
 // Whole seconds since 1970 (a clock set before that counts as 0), as hours and minutes.
 UtcTimeOfDay utc_time_of_day(std::chrono::system_clock::time_point now);
 
-// Called between ImGui::NewFrame and ImGui::Render.
-void run_frame(app::ControllerApp& app, const Fonts& fonts);
+// Called between ImGui::NewFrame and ImGui::Render. `textures` may be null.
+void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* textures = nullptr);
 
 }  // namespace veltrona::gui

@@ -1,5 +1,5 @@
 // The program's look: Dear ImGui's dark style with the few fills and radii the interface changes,
-// and the card frame that groups the main panel's sections.
+// and the measures of the card frame (widgets/card.hpp) that groups the main panel's sections.
 #pragma once
 
 #include <imgui.h>
@@ -20,26 +20,5 @@ inline constexpr Rgb kCardFill{28, 28, 33};
 
 // Resets `style` to the dark style, then applies the program's changes; safe to call every frame.
 void apply_theme(ImGuiStyle& style);
-
-// A card around whatever is laid out during its lifetime: content inset by 12 points, then a
-// filled rounded rectangle with a border drawn behind it, and `id` pushed on the id stack so that
-// cards may hold items of the same label. With a `width`, the card is exactly that wide and its
-// content region narrowed to fit inside the margins; without, it takes the content's width. The
-// card ends as one item covering its whole rectangle (IsItemHovered after it asks about the card).
-class Card {
- public:
-  explicit Card(const char* id, float width = 0.0f);
-  ~Card();
-  Card(const Card&) = delete;
-  Card& operator=(const Card&) = delete;
-
- private:
-  ImDrawList* draw_list_ = nullptr;
-  ImDrawListSplitter splitter_;
-  ImVec2 origin_;
-  float width_;
-  float saved_work_max_x_ = 0.0f;
-  float saved_content_max_x_ = 0.0f;
-};
 
 }  // namespace veltrona::gui

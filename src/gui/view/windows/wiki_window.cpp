@@ -1,16 +1,19 @@
 // The mini-wiki: monospace text in a scrolling area, a reload button and the editing hint.
-#include "veltrona/gui/wiki_window.hpp"
+#include "veltrona/gui/windows/wiki_window.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 
 #include "veltrona/app/wiki_text.hpp"
-#include "veltrona/gui/widgets/rgb.hpp"
+#include "veltrona/gui/palette.hpp"
 
 namespace veltrona::gui {
 
-void draw_wiki_window_content(app::ControllerApp& app, const Fonts& fonts) {
+void draw_wiki_window(const PanelContext& context, bool& open) {
+  (void)open;
+  app::ControllerApp& app = context.app;
+  const Fonts& fonts = context.fonts;
   ImGui::PushFont(fonts.mono_13);
   const float text_height = ImGui::CalcTextSize(app.wiki_text.c_str()).y;
   const float area_height =
@@ -29,7 +32,7 @@ void draw_wiki_window_content(app::ControllerApp& app, const Fonts& fonts) {
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   ImGui::PushFont(fonts.italic_11);
-  ImGui::TextColored(Rgb{160, 160, 160}.vec4(),
+  ImGui::TextColored(palette::kHint.vec4(),
                      "(Modifiez le fichier \"info.txt\" de l'application pour éditer ce texte)");
   ImGui::PopFont();
 }

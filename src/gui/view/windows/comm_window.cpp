@@ -1,16 +1,18 @@
 // "Paramètres de Communication": changes take effect at the next connection.
-#include "veltrona/gui/comm_window.hpp"
+#include "veltrona/gui/windows/comm_window.hpp"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include <string>
 
-#include "veltrona/gui/widgets/rgb.hpp"
+#include "veltrona/gui/palette.hpp"
 
 namespace veltrona::gui {
 
-void draw_comm_window_content(app::ControllerApp& app) {
+void draw_comm_window(const PanelContext& context, bool& open) {
+  (void)open;
+  app::ControllerApp& app = context.app;
   const bool connected = app.connected();
   ImGui::BeginDisabled(connected);
 
@@ -52,7 +54,7 @@ void draw_comm_window_content(app::ControllerApp& app) {
 
   if (connected) {
     ImGui::Dummy(ImVec2(0.0f, 10.0f));
-    ImGui::TextColored(Rgb{255, 150, 0}.vec4(),
+    ImGui::TextColored(palette::kWarning.vec4(),
                        "Veuillez vous déconnecter pour modifier ces paramètres.");
   }
 }
