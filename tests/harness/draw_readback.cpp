@@ -42,7 +42,7 @@ std::uint64_t GlyphIndex::key(ImVec2 uv) {
   return (static_cast<std::uint64_t>(x) << 32) | y;
 }
 
-GlyphIndex::GlyphIndex(const ImFontAtlas& atlas) {
+GlyphIndex::GlyphIndex(const ImFontAtlas& atlas) : font_texture_(atlas.TexID) {
   for (const ImFont* font : atlas.Fonts)
     for (const ImFontGlyph& glyph : font->Glyphs)
       if (glyph.Visible) glyphs_.emplace(key(ImVec2(glyph.U0, glyph.V0)), Entry{font, &glyph});
@@ -71,6 +71,11 @@ DrawReadback::DrawReadback(const ImDrawData& data, const GlyphIndex& glyphs) {
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.UserCallback != nullptr) continue;
       long last_quad = -1;
+      if (cmd.TextureId != glyphs.font_texture()) {
+        finish_run();
+        read_images(list, cmd);
+        continue;
+      }
       for (unsigned int e = 0; e + 2 < cmd.ElemCount; e += 3) {
         const ImDrawVert* v[3];
         unsigned int lowest = ~0u;
@@ -129,6 +134,43 @@ DrawReadback::DrawReadback(const ImDrawData& data, const GlyphIndex& glyphs) {
     }
   }
   finish_run();
+}
+
+void DrawReadback::read_images(const ImDrawList& list, const ImDrawCmd& cmd) {
+  // An image is one quad: two triangles whose lowest vertex is the quad's first.
+  long last_quad = -1;
+  for (unsigned int e = 0; e + 2 < cmd.ElemCount; e += 3) {
+    unsigned int lowest = ~0u;
+    const ImDrawVert* v[3];
+    for (int k = 0; k < 3; ++k) {
+      const unsigned int index = cmd.VtxOffset + list.IdxBuffer[cmd.IdxOffset + e + k];
+      v[k] = &list.VtxBuffer[static_cast<int>(index)];
+      lowest = std::min(lowest, index);
+    }
+    if (static_cast<long>(lowest) != last_quad) {
+      images_.push_back(DrawnImage{cmd.TextureId, Box{v[0]->pos, v[0]->pos}, v[0]->uv, v[0]->uv});
+      last_quad = static_cast<long>(lowest);
+    }
+    DrawnImage& image = images_.back();
+    for (const ImDrawVert* vertex : v) {
+      image.box.min = ImVec2(std::min(image.box.min.x, vertex->pos.x),
+                             std::min(image.box.min.y, vertex->pos.y));
+      image.box.max = ImVec2(std::max(image.box.max.x, vertex->pos.x),
+                             std::max(image.box.max.y, vertex->pos.y));
+      image.uv_min =
+          ImVec2(std::min(image.uv_min.x, vertex->uv.x), std::min(image.uv_min.y, vertex->uv.y));
+      image.uv_max =
+          ImVec2(std::max(image.uv_max.x, vertex->uv.x), std::max(image.uv_max.y, vertex->uv.y));
+    }
+  }
+}
+
+std::vector<ImVec2> DrawReadback::vertices_of(ImU32 colour, const Box& area) const {
+  std::vector<ImVec2> found;
+  for (const Triangle& t : solid_)
+    for (const Vertex& v : t.v)
+      if (v.colour == colour && inside(area, v.pos)) found.push_back(v.pos);
+  return found;
 }
 
 std::optional<Box> DrawReadback::colour_bounds(ImU32 colour, const Box& area) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/fake_texture_service.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/theme.hpp"
@@ -60,8 +61,10 @@ BENCHMARK(BM_FrameEmpty);
 
 void BM_FrameApplication(benchmark::State& state) {
   HeadlessContext ui;
+  veltrona::testing::FakeTextureService textures;
+  textures.keep_log(false);
   std::unique_ptr<veltrona::gui::HostedApp> app =
-      veltrona::gui::create_application(veltrona::RepaintHandle());
+      veltrona::gui::create_application(veltrona::RepaintHandle(), textures);
   for (auto _ : state)
     ui.frame([&] { app->update(); });
   app->on_exit();

@@ -13,14 +13,16 @@ namespace veltrona::gui {
 namespace {
 class VeltronaApplication final : public HostedApp {
  public:
-  explicit VeltronaApplication(app::AppEnvironment environment) : app_(std::move(environment)) {}
+  VeltronaApplication(app::AppEnvironment environment, TextureService& textures)
+      : app_(std::move(environment)), textures_(textures) {}
 
-  void update() override { run_frame(app_, fonts_in(*ImGui::GetIO().Fonts)); }
+  void update() override { run_frame(app_, fonts_in(*ImGui::GetIO().Fonts), &textures_); }
 
   void on_exit() override { exit_application(app_); }
 
  private:
   app::ControllerApp app_;
+  TextureService& textures_;
 };
 }  // namespace
 
@@ -29,10 +31,10 @@ void exit_application(app::ControllerApp& app) {
   app.persist_settings();
 }
 
-std::unique_ptr<HostedApp> create_application(RepaintHandle repaint) {
+std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures) {
   app::AppEnvironment environment;
   environment.repaint = std::move(repaint);
-  return std::make_unique<VeltronaApplication>(std::move(environment));
+  return std::make_unique<VeltronaApplication>(std::move(environment), textures);
 }
 
 }  // namespace veltrona::gui

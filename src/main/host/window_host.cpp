@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "host/frame_scheduler.hpp"
+#include "host/gl_texture_service.hpp"
 #include "host/key_event_queue.hpp"
 #include "host/window_geometry.hpp"
 #include "veltrona/gui/fonts.hpp"
@@ -71,7 +72,7 @@ class Session {
 
   void install_callbacks();
   void update_scale();
-  void run(gui::HostedApp& app, CloseRequest& close);
+  void run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close);
   void remember_geometry();
   RepaintHandle repaint_handle() const {
     return RepaintHandle([wake = wake_](std::chrono::milliseconds delay) { wake->request(delay); });
@@ -82,7 +83,7 @@ class Session {
     return *static_cast<Session*>(glfwGetWindowUserPointer(window));
   }
   void input() { wake_->scheduler.note_input(); }
-  void frame(gui::HostedApp& app);
+  void frame(gui::HostedApp& app, const gui::TextureService& textures);
   void rebuild_fonts();
 
   const HostOptions& options_;
@@ -183,7 +184,7 @@ void Session::remember_geometry() {
   if (ImGuiContext* context = ImGui::GetCurrentContext()) gui::mark_settings_dirty(*context);
 }
 
-void Session::frame(gui::HostedApp& app) {
+void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
   ImGuiIO& io = ImGui::GetIO();
   if (fonts_built_for_ != pixels_per_point_) rebuild_fonts();
   keys_.feed(io.KeysDown, IM_ARRAYSIZE(io.KeysDown));
@@ -207,15 +208,17 @@ void Session::frame(gui::HostedApp& app) {
     io.DisplayFramebufferScale = ImVec2(fb_w / io.DisplaySize.x, fb_h / io.DisplaySize.y);
 
   ImGui::NewFrame();
+  const std::uint64_t uploads_before = textures.uploads();
   app.update();
   ImGui::Render();
+  const std::uint64_t texture_uploads = textures.uploads() - uploads_before;
 
   glViewport(0, 0, fb_w, fb_h);
   glClearColor(kClearColour[0], kClearColour[1], kClearColour[2], kClearColour[3]);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   if (options_.after_render)
-    options_.after_render(RenderedFrame{frames_, fb_w, fb_h, repaint_handle()});
+    options_.after_render(RenderedFrame{frames_, fb_w, fb_h, texture_uploads, repaint_handle()});
   glfwSwapBuffers(window_);
   ++frames_;
 
@@ -232,7 +235,7 @@ void Session::frame(gui::HostedApp& app) {
     after(io.KeyRepeatRate);
 }
 
-void Session::run(gui::HostedApp& app, CloseRequest& close) {
+void Session::run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close) {
   FrameScheduler& scheduler = wake_->scheduler;
   while (!glfwWindowShouldClose(window_) && !close.requested()) {
     if (scheduler.due() || keys_.pending()) {
@@ -244,7 +247,7 @@ void Session::run(gui::HostedApp& app, CloseRequest& close) {
     }
     if (glfwWindowShouldClose(window_) || close.requested()) break;
     const bool keys_waiting = keys_.pending();
-    if (scheduler.take_due() || keys_waiting) frame(app);
+    if (scheduler.take_due() || keys_waiting) frame(app, textures);
   }
 }
 
@@ -351,10 +354,12 @@ int run_window(const HostOptions& options, const AppFactory& create_app, CloseRe
   });
 
   {
-    std::unique_ptr<gui::HostedApp> app = create_app(session.repaint_handle());
-    session.run(*app, close);
+    GlTextureService textures;
+    std::unique_ptr<gui::HostedApp> app = create_app(session.repaint_handle(), textures);
+    session.run(*app, textures, close);
     app->on_exit();
-  }  // the application is destroyed here, with its OpenGL context still current
+    app.reset();
+  }  // the application, then the textures it left, go here with the OpenGL context current
 
   session.remember_geometry();
   {

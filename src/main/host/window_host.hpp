@@ -3,12 +3,14 @@
 // delay runs out, never continuously) and calls its exit hook when the window closes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "host/close_request.hpp"
 #include "veltrona/gui/hosted_app.hpp"
+#include "veltrona/gui/texture_service.hpp"
 #include "veltrona/repaint.hpp"
 
 namespace veltrona::host {
@@ -17,6 +19,9 @@ struct RenderedFrame {
   long long index = 0;  // 0 for the first frame
   int framebuffer_width = 0;
   int framebuffer_height = 0;
+  // Texture uploads made during the frame: a frame with an unchanged draw list still shows
+  // something new when this is not zero.
+  std::uint64_t texture_uploads = 0;
   RepaintHandle repaint;
 };
 
@@ -33,7 +38,10 @@ struct HostOptions {
   std::function<void(const RenderedFrame&)> after_render;
 };
 
-using AppFactory = std::function<std::unique_ptr<gui::HostedApp>(RepaintHandle)>;
+// Called once the window and its OpenGL context exist. The texture service lives as long as the
+// application and is used on the GUI thread only.
+using AppFactory =
+    std::function<std::unique_ptr<gui::HostedApp>(RepaintHandle, gui::TextureService&)>;
 
 // Runs the window until it closes or `close` is requested, and returns the process status:
 // 0 after a normal close, 1 when the window or its OpenGL context could not be created (with

@@ -23,6 +23,14 @@ struct Box {
   float height() const { return max.y - min.y; }
 };
 
+// One textured quad drawn with a texture other than the font atlas (an image widget).
+struct DrawnImage {
+  ImTextureID texture = nullptr;
+  Box box;
+  ImVec2 uv_min;
+  ImVec2 uv_max;
+};
+
 // One line of text as drawn: consecutive glyphs of one font and colour on one baseline.
 struct DrawnText {
   std::string utf8;
@@ -41,10 +49,12 @@ class GlyphIndex {
     const ImFontGlyph* glyph;
   };
   const Entry* find(ImVec2 uv_min) const;
+  ImTextureID font_texture() const { return font_texture_; }
 
  private:
   static std::uint64_t key(ImVec2 uv);
   std::unordered_map<std::uint64_t, Entry> glyphs_;
+  ImTextureID font_texture_ = nullptr;
 };
 
 class DrawReadback {
@@ -58,10 +68,14 @@ class DrawReadback {
   bool has_colour(ImU32 colour, const Box& area) const {
     return colour_bounds(colour, area).has_value();
   }
+  // The position of every untextured vertex of exactly `colour` in `area`, in drawing order.
+  std::vector<ImVec2> vertices_of(ImU32 colour, const Box& area) const;
   // The distinct colours of untextured triangles whose centre lies in `area`, in drawing order.
   std::vector<ImU32> colours_in(const Box& area) const;
 
   const std::vector<DrawnText>& texts() const { return texts_; }
+  // Image quads in drawing order.
+  const std::vector<DrawnImage>& images() const { return images_; }
   // Texts whose box centre lies in `area`.
   std::vector<DrawnText> texts_in(const Box& area) const;
   // The first text equal to `utf8`, if drawn.
@@ -75,8 +89,10 @@ class DrawReadback {
   struct Triangle {
     Vertex v[3];
   };
+  void read_images(const ImDrawList& list, const ImDrawCmd& cmd);
   std::vector<Triangle> solid_;
   std::vector<DrawnText> texts_;
+  std::vector<DrawnImage> images_;
 };
 
 }  // namespace veltrona::testing

@@ -5,6 +5,7 @@
 
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/hosted_app.hpp"
+#include "veltrona/gui/texture_service.hpp"
 #include "veltrona/repaint.hpp"
 
 namespace veltrona::gui {
@@ -13,7 +14,8 @@ namespace veltrona::gui {
 // waterfall history stored.
 void exit_application(app::ControllerApp& app);
 
-// Builds the application record in the working directory and returns the hosted application.
-std::unique_ptr<HostedApp> create_application(RepaintHandle repaint);
+// Builds the application record in the working directory and returns the hosted application,
+// which draws its images through `textures` (it must outlive the application).
+std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures);
 
 }  // namespace veltrona::gui

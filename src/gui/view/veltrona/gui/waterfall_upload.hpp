@@ -1,0 +1,22 @@
+// Puts the waterfall image on the graphics side: only while the scope window is shown, only when
+// the image changed, and at most once every 33 ms however many sweeps arrive.
+#pragma once
+
+#include <chrono>
+
+#include "veltrona/gui/texture_service.hpp"
+#include "veltrona/scope/scope_state.hpp"
+
+namespace veltrona::gui {
+
+inline constexpr std::chrono::milliseconds kWaterfallUploadInterval{33};
+inline constexpr const char* kWaterfallTextureName = "waterfall_texture";
+
+// Run each frame just before the scope window is laid out. Uploads a copy of `pixels` into the
+// held texture (in place while the size is unchanged, else into a new one, the old one being
+// released), then clears `texture_dirty` and stamps `last_upload` with `now`. Returns whether it
+// uploaded. A refused upload keeps the image dirty and is tried again 33 ms later.
+bool upload_waterfall(scope::ScopeState& scope, TextureService& textures,
+                      std::chrono::steady_clock::time_point now);
+
+}  // namespace veltrona::gui

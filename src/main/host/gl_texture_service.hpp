@@ -1,0 +1,39 @@
+// The window host's textures in OpenGL: one GL texture per handle, linear filtering, clamped
+// edges. Used on the GUI thread with the window's context current, and destroyed while it still
+// is (the textures left are freed then).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "veltrona/gui/texture_service.hpp"
+
+namespace veltrona::host {
+
+class GlTextureService final : public gui::TextureService {
+ public:
+  GlTextureService() = default;
+  ~GlTextureService() override;
+  GlTextureService(const GlTextureService&) = delete;
+  GlTextureService& operator=(const GlTextureService&) = delete;
+
+  std::optional<gui::TextureHandle> create(std::string_view name,
+                                           const gui::TextureImage& image) override;
+  bool update(gui::TextureHandle texture, const gui::TextureImage& image) override;
+  void release(gui::TextureHandle texture) override;
+  ImTextureID imgui_id(gui::TextureHandle texture) const override;
+  std::uint64_t uploads() const override { return uploads_; }
+
+ private:
+  struct Texture {
+    std::string name;
+    std::size_t width = 0;
+    std::size_t height = 0;
+  };
+  // Keyed by the GL texture name, which is also the handle.
+  std::map<gui::TextureHandle, Texture> live_;
+  std::uint64_t uploads_ = 0;
+};
+
+}  // namespace veltrona::host

@@ -1,0 +1,143 @@
+// The waterfall upload with a recording texture service and a clock the test moves by hand:
+// only while the window is shown, only a changed image, at most one every 33 ms, the current
+// image after the window was closed, one live texture whatever happens.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "support/fake_texture_service.hpp"
+#include "veltrona/gui/waterfall_upload.hpp"
+#include "veltrona/scope/scope_state.hpp"
+
+namespace veltrona::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeTextureService;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::uint8_t> bytes_of(const scope::ScopeState& scope) {
+  std::vector<std::uint8_t> bytes(scope.pixels.size() * 4);
+  std::memcpy(bytes.data(), scope.pixels.data(), bytes.size());
+  return bytes;
+}
+
+class WaterfallUpload : public ::testing::Test {
+ protected:
+  WaterfallUpload() {
+    scope.scope_show_window = true;
+    start = scope.last_upload;  // the record's creation time
+  }
+  void sweep(std::uint8_t value, std::size_t width = 475) {
+    scope::push_sweep(scope, std::vector<std::uint8_t>(width, value));
+  }
+  bool upload_at(Clock::duration since_start) {
+    return upload_waterfall(scope, textures, start + since_start);
+  }
+
+  scope::ScopeState scope;
+  FakeTextureService textures;
+  Clock::time_point start;
+};
+
+TEST_F(WaterfallUpload, FirstUploadWaits33msThenSendsTheWholeImageUnderItsName) {
+  EXPECT_FALSE(upload_at(0ms));
+  EXPECT_FALSE(upload_at(32ms));
+  EXPECT_FALSE(scope.texture.has_value()) << "nothing to show before the first upload";
+  ASSERT_TRUE(upload_at(33ms));
+
+  ASSERT_EQ(textures.log().size(), 1u);
+  const FakeTextureService::Upload& first = textures.log()[0];
+  EXPECT_EQ(first.kind, FakeTextureService::Kind::Create);
+  EXPECT_EQ(first.name, "waterfall_texture");
+  EXPECT_EQ(first.width, 475u);
+  EXPECT_EQ(first.height, 100u);
+  EXPECT_EQ(first.bytes, bytes_of(scope));
+  EXPECT_EQ(scope.texture, first.texture);
+  EXPECT_FALSE(scope.texture_dirty);
+  EXPECT_EQ(scope.last_upload, start + 33ms);
+
+  EXPECT_FALSE(upload_at(500ms)) << "an unchanged image is not sent again";
+}
+
+TEST_F(WaterfallUpload, SweepsFasterThanThePaceShareOneUploadAndTheNextCarriesTheLast) {
+  ASSERT_TRUE(upload_at(40ms));
+  sweep(100);
+  EXPECT_FALSE(upload_at(60ms)) << "20 ms after the last upload";
+  sweep(120);  // 10 ms after the first
+  EXPECT_FALSE(upload_at(70ms));
+  EXPECT_TRUE(upload_at(73ms));
+  EXPECT_FALSE(upload_at(80ms));
+  ASSERT_EQ(textures.uploads(), 2u);
+  EXPECT_EQ(textures.log()[1].bytes, bytes_of(scope)) << "both sweeps are in the second upload";
+
+  // Updated in place: one texture, the same handle throughout.
+  EXPECT_EQ(textures.log()[1].kind, FakeTextureService::Kind::Update);
+  EXPECT_EQ(textures.log()[1].texture, textures.log()[0].texture);
+  EXPECT_EQ(textures.live(), 1u);
+}
+
+TEST_F(WaterfallUpload,
+       NothingIsSentWhileTheWindowIsClosedAndTheFirstOpenFrameSendsTheCurrentImage) {
+  ASSERT_TRUE(upload_at(40ms));
+  scope.scope_show_window = false;
+  for (int i = 0; i < 30; ++i) {
+    sweep(static_cast<std::uint8_t>(40 + i));
+    EXPECT_FALSE(upload_at(100ms + i * 50ms));
+  }
+  EXPECT_EQ(textures.uploads(), 1u);
+  EXPECT_EQ(scope.history.size(), 30u) << "the history grows while the window is closed";
+
+  scope.scope_show_window = true;
+  ASSERT_TRUE(upload_at(1600ms));
+  EXPECT_EQ(textures.log().back().bytes, bytes_of(scope));
+}
+
+TEST_F(WaterfallUpload, AnotherWidthGetsANewTextureAndTheOldOneIsReleased) {
+  ASSERT_TRUE(upload_at(40ms));
+  const TextureHandle first = *scope.texture;
+  sweep(90, 950);  // a sweep twice as long, as after a lost first division
+  ASSERT_TRUE(upload_at(80ms));
+  EXPECT_NE(*scope.texture, first);
+  EXPECT_FALSE(textures.is_live(first));
+  EXPECT_EQ(textures.log().back().kind, FakeTextureService::Kind::Create);
+  EXPECT_EQ(textures.log().back().width, 950u);
+  EXPECT_EQ(textures.log().back().height, 100u);
+
+  sweep(90);  // back to 475
+  ASSERT_TRUE(upload_at(120ms));
+  for (int i = 0; i < 20; ++i) {
+    sweep(static_cast<std::uint8_t>(i));
+    ASSERT_TRUE(upload_at(160ms + i * 40ms));
+  }
+  EXPECT_EQ(textures.live(), 1u) << "no texture leaks";
+  EXPECT_EQ(textures.bad_releases(), 0);
+  EXPECT_TRUE(textures.is_live(*scope.texture));
+}
+
+TEST_F(WaterfallUpload, ARefusedTextureKeepsTheImageDirtyAndIsTriedAgainAtThePace) {
+  textures.refuse_creates(true);
+  EXPECT_FALSE(upload_at(40ms));
+  EXPECT_FALSE(scope.texture.has_value());
+  EXPECT_TRUE(scope.texture_dirty);
+  EXPECT_FALSE(upload_at(50ms)) << "not retried every frame";
+  textures.refuse_creates(false);
+  EXPECT_FALSE(upload_at(60ms));
+  EXPECT_TRUE(upload_at(73ms));
+  EXPECT_TRUE(scope.texture.has_value());
+}
+
+TEST_F(WaterfallUpload, AnEmptyImageIsNotSent) {
+  scope.scope_waterfall_width = 0;  // a stored width of 0: the first sweep sets it
+  scope::size_from_settings(scope);
+  EXPECT_FALSE(upload_at(100ms));
+  EXPECT_EQ(textures.uploads(), 0u);
+  sweep(50);
+  EXPECT_TRUE(upload_at(200ms));
+  EXPECT_EQ(textures.log().back().width, 475u);
+}
+
+}  // namespace
+}  // namespace veltrona::gui
