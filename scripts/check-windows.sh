@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Compiles, syntax only, the Windows serial layer and the shared common sources with the
-# MinGW-w64 cross compiler, so that the Windows build is not broken unseen on Linux.
+# Compiles, syntax only, the Windows serial layer, the browser opener and the shared common
+# sources with the MinGW-w64 cross compiler, so that the Windows build is not broken unseen.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 compiler=x86_64-w64-mingw32-g++
@@ -12,9 +12,9 @@ if ! command -v "$compiler" >/dev/null; then
   exit 1
 fi
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor
-  -Woverloaded-virtual -Wimplicit-fallthrough -Isrc/common -Isrc/comm)
+  -Woverloaded-virtual -Wimplicit-fallthrough -Isrc/common -Isrc/comm -Isrc/gui/app)
 status=0
-for file in src/comm/serial/win32/*.cpp src/common/*.cpp; do
+for file in src/comm/serial/win32/*.cpp src/gui/app/browser/win32/*.cpp src/common/*.cpp; do
   if "$compiler" "${flags[@]}" "$file"; then
     echo "windows: $file ok"
   else

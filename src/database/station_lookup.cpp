@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "veltrona/database/memory_rows.hpp"
+#include "veltrona/database/schedule_lookups.hpp"
 #include "veltrona/database/schedule_rows.hpp"
 #include "veltrona/database/station_database.hpp"
 #include "veltrona/decimal.hpp"
@@ -25,40 +26,13 @@ Window window_around(std::uint64_t centre, std::uint64_t half_width) {
           centre > top - half_width ? top : centre + half_width};
 }
 
-std::vector<EibiEntry> collect(const Statement& rows) {
-  std::vector<EibiEntry> entries;
-  while (rows.step() == StepResult::Row) {
-    if (auto entry = read_schedule_row(rows)) entries.push_back(std::move(*entry));
-  }
-  return entries;
-}
-
-std::vector<EibiEntry> rows_in_window(const StationDatabase& database, Window window,
-                                      std::string_view tail) {
-  auto connection = database.open_connection();
-  if (!connection) return {};
-  std::string sql(kSelectColumns);
-  sql += "WHERE frequency >= ?1 AND frequency <= ?2 ORDER BY frequency ASC";
-  sql += tail;
-  auto rows = connection->prepare(sql);
-  if (!rows) return {};
-  if (!rows->bind_int64(1, to_sqlite_integer(window.low)) ||
-      !rows->bind_int64(2, to_sqlite_integer(window.high)))
-    return {};
-  return collect(*rows);
-}
-
-std::vector<EibiEntry> rows_named_like(const StationDatabase& database, std::string_view text) {
-  auto connection = database.open_connection();
-  if (!connection) return {};
-  auto rows = connection->prepare(std::string(kSelectColumns) +
-                                  "WHERE station LIKE ?1 ORDER BY frequency ASC LIMIT 50");
-  if (!rows) return {};
-  std::string pattern = "%";
-  pattern += text;
-  pattern += '%';
-  if (!rows->bind_text(1, pattern)) return {};
-  return collect(*rows);
+// Binds ?1 and ?2 to the window's ends; the statement is reset again when that fails.
+bool bind_window(const Statement& rows, Window window) {
+  if (rows.bind_int64(1, to_sqlite_integer(window.low)) &&
+      rows.bind_int64(2, to_sqlite_integer(window.high)))
+    return true;
+  rows.reset();
+  return false;
 }
 
 // The digits of one half of a time window; anything else reads as 0.
@@ -81,15 +55,83 @@ std::optional<EibiEntry> read_schedule_row(const Statement& row) {
 
 std::vector<EibiEntry> StationDatabase::search_stations(std::string_view text,
                                                         std::uint64_t frequency) const {
-  if (trim(text).empty())
-    return rows_in_window(*this, window_around(frequency, 100'000), " LIMIT 50");
-  if (const auto khz = parse_double(text))
-    return rows_in_window(*this, window_around(khz_to_hz(*khz), 10'000), " LIMIT 50");
-  return rows_named_like(*this, text);
+  return ScheduleLookups(*this).search_stations(text, frequency);
 }
 
 std::vector<EibiEntry> StationDatabase::probable_stations(std::uint64_t frequency) const {
-  return rows_in_window(*this, window_around(frequency, 2'000), "");
+  return ScheduleLookups(*this).probable_stations(frequency);
+}
+
+const Statement* ScheduleLookups::statement(Query query) {
+  if (!session_) {
+    auto connection = database_.open_connection();
+    if (!connection) return nullptr;
+    session_.emplace(Session{std::move(*connection), {}, {}, {}});
+  }
+  std::optional<Statement>* slot = nullptr;
+  std::string sql(kSelectColumns);
+  switch (query) {
+    case Query::NearLimited:
+      slot = &session_->near_limited;
+      sql += "WHERE frequency >= ?1 AND frequency <= ?2 ORDER BY frequency ASC LIMIT 50";
+      break;
+    case Query::NearAll:
+      slot = &session_->near_all;
+      sql += "WHERE frequency >= ?1 AND frequency <= ?2 ORDER BY frequency ASC";
+      break;
+    case Query::Named:
+      slot = &session_->named;
+      sql += "WHERE station LIKE ?1 ORDER BY frequency ASC LIMIT 50";
+      break;
+  }
+  if (!*slot) {
+    auto prepared = session_->connection.prepare(sql);
+    if (!prepared) return nullptr;
+    slot->emplace(std::move(*prepared));
+  }
+  return &**slot;
+}
+
+std::vector<EibiEntry> ScheduleLookups::collect(const Statement& rows) {
+  std::vector<EibiEntry> entries;
+  StepResult step = StepResult::Done;
+  while ((step = rows.step()) == StepResult::Row) {
+    if (auto entry = read_schedule_row(rows)) entries.push_back(std::move(*entry));
+  }
+  rows.reset();
+  if (step == StepResult::Failed) session_.reset();
+  return entries;
+}
+
+std::vector<EibiEntry> ScheduleLookups::search_stations(std::string_view text,
+                                                        std::uint64_t frequency) {
+  std::optional<Window> window;
+  if (trim(text).empty()) {
+    window = window_around(frequency, 100'000);
+  } else if (const auto khz = parse_double(text)) {
+    window = window_around(khz_to_hz(*khz), 10'000);
+  }
+  if (window) {
+    const Statement* rows = statement(Query::NearLimited);
+    if (!rows || !bind_window(*rows, *window)) return {};
+    return collect(*rows);
+  }
+  const Statement* rows = statement(Query::Named);
+  if (!rows) return {};
+  std::string pattern = "%";
+  pattern += text;
+  pattern += '%';
+  if (!rows->bind_text(1, pattern)) {
+    rows->reset();
+    return {};
+  }
+  return collect(*rows);
+}
+
+std::vector<EibiEntry> ScheduleLookups::probable_stations(std::uint64_t frequency) {
+  const Statement* rows = statement(Query::NearAll);
+  if (!rows || !bind_window(*rows, window_around(frequency, 2'000))) return {};
+  return collect(*rows);
 }
 
 bool is_on_air(std::string_view time, int hour, int minute) {

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <limits>
 
 #include "test_support.hpp"
 #include "veltrona/database/eibi_schedule.hpp"
+#include "veltrona/database/schedule_lookups.hpp"
 #include "veltrona/database/station_database.hpp"
 
 namespace veltrona::database {
@@ -17,6 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::exec;
 using ::testing::IsEmpty;
+using testing::open_plain;
 using testing::TempDir;
 
 TEST(ScheduleLine, FieldsAreTakenByPositionOrTheLineIsSkipped) {
@@ -115,13 +119,13 @@ class StationLookups : public ::testing::Test {
   const StationDatabase database{dir / "memories.db"};
 };
 
-TEST_F(StationLookups, SearchTextChoosesTheWindowOrTheNameMatch) {
-  struct Case {
-    std::string_view text;
-    std::uint64_t frequency;
-    std::vector<std::uint64_t> expected;
-  };
-  const Case cases[] = {
+struct SearchCase {
+  std::string_view text;
+  std::uint64_t frequency;
+  std::vector<std::uint64_t> expected;
+};
+const std::vector<SearchCase>& search_cases() {
+  static const std::vector<SearchCase> cases = {
       {"",
        7100000,
        {7000000, 7089999, 7090000, 7098000, 7100000, 7102000, 7102001, 7110000, 7110001, 7200000}},
@@ -138,10 +142,57 @@ TEST_F(StationLookups, SearchTextChoosesTheWindowOrTheNameMatch) {
       {"B_c", 0, {7089999, 7090000, 7110000}},
       {"nothing like it", 7100000, {}},
   };
-  for (const auto& [text, frequency, expected] : cases) {
+  return cases;
+}
+
+TEST_F(StationLookups, SearchTextChoosesTheWindowOrTheNameMatch) {
+  for (const auto& [text, frequency, expected] : search_cases()) {
     EXPECT_THAT(frequencies(database.search_stations(text, frequency)), ElementsAreArray(expected))
         << '"' << text << "\" at " << frequency;
   }
+}
+
+// The interface keeps one connection and its prepared statements for the program's life.
+TEST_F(StationLookups, KeptConnectionAnswersLikeAFreshOneAndHoldsNoSnapshot) {
+  ScheduleLookups lookups(database);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [text, frequency, expected] : search_cases()) {
+      EXPECT_THAT(frequencies(lookups.search_stations(text, frequency)), ElementsAreArray(expected))
+          << "round " << round << ", \"" << text << "\" at " << frequency;
+      EXPECT_THAT(frequencies(lookups.probable_stations(7100000)),
+                  ElementsAre(7098000, 7100000, 7102000));
+    }
+  }
+  ASSERT_TRUE(lookups.holds_connection());
+
+  // Between lookups no read transaction is left open: a full checkpoint succeeds at once and
+  // a schedule imported by another connection shows in the very next lookup.
+  const Connection other = open_plain(database.file());
+  auto checkpoint = other.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+  ASSERT_TRUE(checkpoint.ok());
+  ASSERT_EQ(checkpoint->step(), StepResult::Row);
+  EXPECT_EQ(checkpoint->integer(0), 0) << "a reader blocked the checkpoint";
+  ASSERT_TRUE(import_schedule(StationDatabase(database.file(), std::chrono::milliseconds(100)),
+                              "kHz\n7100;0000-2400;;;Fresh;E;Eu\n")
+                  .ok());
+  EXPECT_THAT(lookups.probable_stations(7100000),
+              ElementsAre(EibiEntry{7100000, "Fresh", "0000-2400", "E", "Eu"}));
+  EXPECT_THAT(frequencies(lookups.search_stations("fresh", 0)), ElementsAre(7100000));
+}
+
+TEST(ScheduleLookupsConnection, ADatabaseThatCannotBeOpenedYetIsTriedAgainLater) {
+  TempDir dir;
+  const auto folder = dir / "later";
+  ScheduleLookups lookups(StationDatabase(folder / "memories.db"));
+  EXPECT_THAT(lookups.probable_stations(6070000), IsEmpty());
+  EXPECT_FALSE(lookups.holds_connection());
+
+  std::filesystem::create_directory(folder);
+  const StationDatabase database(folder / "memories.db");
+  (void)database.prepare_database();
+  ASSERT_TRUE(import_schedule(database, "kHz\n6070;1300-1400;;;Channel Test;E;Eu\n").ok());
+  EXPECT_THAT(lookups.probable_stations(6070000),
+              ElementsAre(EibiEntry{6070000, "Channel Test", "1300-1400", "E", "Eu"}));
 }
 
 TEST_F(StationLookups, ProbableStationsLieWithinTwoKilohertz) {

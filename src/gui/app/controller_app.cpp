@@ -7,7 +7,10 @@
 namespace veltrona::app {
 
 ControllerApp::ControllerApp(AppEnvironment env)
-    : environment(std::move(env)), database(environment.memories_db()) {
+    : environment(std::move(env)),
+      database(environment.memories_db()),
+      lookups(database),
+      browser(environment.browser_opener) {
   if (environment.list_ports) {
     if (auto ports = environment.list_ports()) available_ports = std::move(*ports);
   }
@@ -17,8 +20,7 @@ ControllerApp::ControllerApp(AppEnvironment env)
   apply_settings(*this, database.load_settings(), fallback_port);
   derive_active_vfo();
 
-  station_results = database.search_stations(station_search, frequency);
-  nearby_stations = database.probable_stations(frequency);
+  refresh_station_lists();
 
   scope::size_from_settings(scope);
   scope::load_history(scope, environment.waterfall_history());
@@ -82,8 +84,25 @@ void ControllerApp::apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t n
 }
 
 void ControllerApp::refresh_station_lists() {
-  station_results = database.search_stations(station_search, frequency);
-  nearby_stations = database.probable_stations(frequency);
+  station_results = lookups.search_stations(station_search, frequency);
+  nearby_stations = lookups.probable_stations(frequency);
+}
+
+void ControllerApp::start_eibi_download() {
+  if (status_receiver) return;
+  auto [sender, receiver] = make_channel<std::string>();
+  status_receiver.emplace(std::move(receiver));
+  database::start_eibi_download(database, environment.eibi_server, std::move(sender),
+                                environment.repaint);
+}
+
+void ControllerApp::forget_finished_download() {
+  if (status_receiver && status_receiver->disconnected()) status_receiver.reset();
+}
+
+void ControllerApp::open_web_search(std::string_view name, std::uint64_t frequency_hz) {
+  (void)browser.open(
+      web_search_address(environment.web_search_host, station_search_query(name, frequency_hz)));
 }
 
 comm::RadioSnapshot ControllerApp::radio_snapshot() const {

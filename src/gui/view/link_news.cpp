@@ -106,6 +106,7 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
       app.status_text = std::move(*text);
       news = true;
     }
+    app.forget_finished_download();
   }
 
   bool frequency_changed = false;

@@ -19,6 +19,7 @@ inline app::AppEnvironment environment_in(const TempDir& dir, std::vector<std::s
   env.list_ports = [ports]() -> Result<std::vector<std::string>> { return ports; };
   env.eibi_server.host = "127.0.0.1";
   env.eibi_server.port = 9;
+  env.browser_opener = "veltrona-test-no-browser";  // a test never starts the real browser
   return env;
 }
 

@@ -9,12 +9,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "veltrona/app/browser.hpp"
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_control.hpp"
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/database/eibi_download.hpp"
+#include "veltrona/database/schedule_lookups.hpp"
 #include "veltrona/database/station_database.hpp"
 #include "veltrona/mode.hpp"
 #include "veltrona/repaint.hpp"
@@ -34,6 +37,9 @@ struct AppEnvironment {
   std::filesystem::path working_directory = ".";
   RepaintHandle repaint;
   database::EibiServer eibi_server;
+  // The web search engine: an HTTPS page at "/search" taking the text in the key "q".
+  std::string web_search_host = "www.google.com";
+  std::string browser_opener = kDesktopOpener;
   std::function<Result<std::vector<std::string>>()> list_ports = comm::list_serial_ports;
 
   std::filesystem::path memories_db() const { return working_directory / "memories.db"; }
@@ -52,6 +58,8 @@ struct ControllerApp {
 
   AppEnvironment environment;
   database::StationDatabase database;
+  // The GUI thread's own connection for the station lookups, open for the record's lifetime.
+  database::ScheduleLookups lookups;
 
   // Link and connection.
   std::string port_name;
@@ -117,6 +125,8 @@ struct ControllerApp {
   std::string csv_status = "En attente...";
   std::string wiki_text;
 
+  BrowserLauncher browser;
+
   bool connected() const { return link.connected; }
 
   // Sends while connected; a vanished worker is ignored.
@@ -128,6 +138,18 @@ struct ControllerApp {
   void apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t new_filter, bool data,
                     std::uint8_t new_preamp);
   void refresh_station_lists();
+
+  // The schedule download on a thread of its own, unless one runs: its progress texts arrive
+  // through status_receiver, which stays present while the thread runs.
+  void start_eibi_download();
+  // Lets go of status_receiver once the download thread has ended and its last text has been
+  // taken, so that the download can be started again (a failed one retried).
+  void forget_finished_download();
+  bool eibi_download_running() const { return status_receiver.has_value(); }
+
+  // Opens the web search about a station (its name and frequency) in the system browser; a
+  // failure is not reported.
+  void open_web_search(std::string_view name, std::uint64_t frequency_hz);
 
   // Connection control.
   comm::RadioSnapshot radio_snapshot() const;
