@@ -77,6 +77,11 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
 
   if (handle_push_to_talk(app)) app.environment.repaint.request_repaint();
   handle_tuning_shortcuts(app);
+
+  // A browser opener that has ended is collected here; while one runs, a frame now and then
+  // comes to look again.
+  if (app.browser.reap() > 0)
+    app.environment.repaint.request_repaint_after(std::chrono::milliseconds(500));
 }
 
 }  // namespace veltrona::gui
