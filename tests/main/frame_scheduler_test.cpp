@@ -63,6 +63,22 @@ TEST(FrameScheduler, RequestedFramesArePacedButInputIsNot) {
   EXPECT_FALSE(s.take_due(t1 + 1s));
 }
 
+TEST(FrameScheduler, AnnouncedNewsWakesButIsNoFrame) {
+  FrameScheduler s;
+  const auto t0 = Clock::now();
+  drain(s, t0);
+  std::thread worker([&s] {
+    for (int i = 0; i < 100; ++i)
+      s.announce_news();
+  });
+  worker.join();
+  EXPECT_TRUE(s.news_waiting());
+  EXPECT_FALSE(s.take_due(t0 + 1s)) << "news alone runs no frame";
+  EXPECT_TRUE(s.take_news());
+  EXPECT_FALSE(s.take_news()) << "any number of announcements is taken in once";
+  EXPECT_FALSE(s.sleep_budget(t0 + 1s).has_value());
+}
+
 TEST(FrameScheduler, EarliestDelayWinsAndFiresOnce) {
   FrameScheduler s;
   const auto t0 = Clock::now();

@@ -1,6 +1,6 @@
 // veltrona-screenshot <out.png> [frames] [width height]: starts the real program (same window
 // host, same application) on the current display, lets it draw `frames` frames (default 10),
-// reads the last one back from the back buffer before it is shown, writes it as a PNG and
+// reads the last one's picture back before it is shown, writes it as a PNG and
 // closes the window through the normal exit path.
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
@@ -21,7 +21,7 @@ namespace {
 
 bool write_png(const std::string& path, int width, int height) {
   std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-  glReadBuffer(GL_BACK);
+  // The host leaves the whole current picture bound for reading.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   if (glGetError() != GL_NO_ERROR) return false;

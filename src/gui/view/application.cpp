@@ -7,6 +7,7 @@
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/gui/link_news.hpp"
 
 namespace veltrona::gui {
 
@@ -17,6 +18,8 @@ class VeltronaApplication final : public HostedApp {
       : app_(std::move(environment)), textures_(textures) {}
 
   void update() override { run_frame(app_, fonts_in(*ImGui::GetIO().Fonts), &textures_); }
+
+  bool take_news() override { return take_link_news(app_, app::Clock::now()); }
 
   void on_exit() override { exit_application(app_); }
 

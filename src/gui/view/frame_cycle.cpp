@@ -65,9 +65,19 @@ UtcTimeOfDay utc_time_of_day(std::chrono::system_clock::time_point now) {
   return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60)};
 }
 
+std::chrono::milliseconds until_next_minute(std::chrono::system_clock::time_point now) {
+  const auto since_epoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const long long into_minute = since_epoch < 0 ? 0 : since_epoch % 60'000;
+  return std::chrono::milliseconds(60'000 - into_minute);
+}
+
 void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* textures) {
-  const UtcTimeOfDay utc = utc_time_of_day(std::chrono::system_clock::now());
+  const auto wall_clock = std::chrono::system_clock::now();
+  const UtcTimeOfDay utc = utc_time_of_day(wall_clock);
   if (take_link_news(app, app::Clock::now())) app.environment.repaint.request_repaint();
+  // The clock shown with the stations moves on by itself: one frame when the minute turns.
+  app.environment.repaint.request_repaint_after(until_next_minute(wall_clock));
 
   apply_theme(ImGui::GetStyle());
   const PanelContext context{app, fonts, utc, textures};

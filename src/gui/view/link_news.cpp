@@ -1,6 +1,7 @@
 // Applying the radio's reports to the application record.
 #include "veltrona/gui/link_news.hpp"
 
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
@@ -23,12 +24,22 @@ constexpr bool kAlwaysApplied =
     std::is_same_v<Event, ev::Meter> || std::is_same_v<Event, ev::Transmitting> ||
     std::is_same_v<Event, ev::Scope> || std::is_same_v<Event, ev::LinkLost>;
 
+// Stores `value` and tells whether the field held something else before.
+template <class Field, class Value>
+bool assign(Field& field, const Value& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
 }  // namespace
 
-bool apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event, app::Clock::time_point now,
-                      std::optional<std::string>& lost_link_text) {
+EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
+                             app::Clock::time_point now,
+                             std::optional<std::string>& lost_link_text) {
   const bool held_off = now - app.last_user_action < kHoldOff;
-  bool frequency_changed = false;
+  EventEffect effect;
+  bool& changed = effect.shown_change;
   const bool on_a = app.active_vfo == 0;
   std::visit(
       [&](auto&& news) {
@@ -36,85 +47,102 @@ bool apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event, app::Clo
         if (held_off && !kAlwaysApplied<Event>) return;
         Overloaded{
             [&](ev::Frequency& e) {
-              app.frequency = e.hz;
-              (on_a ? app.frequency_a : app.frequency_b) = e.hz;
-              frequency_changed = true;
+              changed |= assign(app.frequency, e.hz);
+              changed |= assign(on_a ? app.frequency_a : app.frequency_b, e.hz);
+              effect.frequency_report = true;
             },
             [&](ev::Mode& e) {
-              app.mode = e.mode, app.filter = e.filter, app.is_data_mode = e.data;
-              (on_a ? app.mode_a : app.mode_b) = e.mode;
-              (on_a ? app.filter_a : app.filter_b) = e.filter;
-              (on_a ? app.is_data_mode_a : app.is_data_mode_b) = e.data;
+              changed |= assign(app.mode, e.mode);
+              changed |= assign(app.filter, e.filter);
+              changed |= assign(app.is_data_mode, e.data);
+              changed |= assign(on_a ? app.mode_a : app.mode_b, e.mode);
+              changed |= assign(on_a ? app.filter_a : app.filter_b, e.filter);
+              changed |= assign(on_a ? app.is_data_mode_a : app.is_data_mode_b, e.data);
             },
             [&](ev::ActiveVfo& e) {
+              const auto shown =
+                  std::tuple(app.active_vfo, app.frequency, app.mode, app.filter, app.is_data_mode);
               app.active_vfo = e.vfo;
               app.derive_active_vfo();
+              changed |= shown != std::tuple(app.active_vfo, app.frequency, app.mode, app.filter,
+                                             app.is_data_mode);
             },
-            [&](ev::Split& e) { app.split_active = e.on; },
+            [&](ev::Split& e) { changed |= assign(app.split_active, e.on); },
             [&](ev::Meter& e) {
               switch (e.meter) {
                 case 0x02:
-                  app.s_meter = e.reading;
+                  changed |= assign(app.s_meter, e.reading);
                   break;
                 case 0x11:
-                  app.po_meter = e.reading;
+                  changed |= assign(app.po_meter, e.reading);
                   break;
                 case 0x12:
-                  app.swr_meter = e.reading;
+                  changed |= assign(app.swr_meter, e.reading);
                   break;
                 case 0x13:
-                  app.alc_meter = e.reading;
+                  changed |= assign(app.alc_meter, e.reading);
                   break;
                 case 0x14:
-                  app.comp_meter = e.reading;
+                  changed |= assign(app.comp_meter, e.reading);
                   break;
                 default:
                   break;
               }
             },
-            [&](ev::Transmitting& e) { app.ptt_active = e.on; },
-            [&](ev::AfGain& e) { app.af_gain = e.level; },
-            [&](ev::RfGain& e) { app.rf_gain = e.level; },
-            [&](ev::Squelch& e) { app.squelch = e.level; },
-            [&](ev::RfPower& e) { app.rf_power = e.level; },
-            [&](ev::MicGain& e) { app.mic_gain = e.level; },
-            [&](ev::CompLevel& e) { app.comp_level = e.level; },
-            [&](ev::MonitorLevel& e) { app.monitor_level = e.level; },
-            [&](ev::Preamp& e) { app.preamp = e.value; },
-            [&](ev::Attenuator& e) { app.attenuator = e.on; },
-            [&](ev::Agc& e) { app.agc = e.value; },
-            [&](ev::Tuner& e) { app.tuner = e.on; },
-            [&](ev::NoiseBlanker& e) { app.noise_blanker = e.on; },
-            [&](ev::NoiseReduction& e) { app.noise_reduction = e.on; },
-            [&](ev::NoiseBlankerLevel& e) { app.noise_blanker_level = e.level; },
-            [&](ev::NoiseReductionLevel& e) { app.noise_reduction_level = e.level; },
-            [&](ev::Scope& e) { scope::push_sweep(app.scope, e.sweep); },
-            [&](ev::UsbRxLevel& e) { app.usb_rx_level = e.level; },
-            [&](ev::UsbTxLevel& e) { app.usb_tx_level = e.level; },
-            [&](ev::LinkLost& e) { lost_link_text = std::move(e.reason); },
+            [&](ev::Transmitting& e) { changed |= assign(app.ptt_active, e.on); },
+            [&](ev::AfGain& e) { changed |= assign(app.af_gain, e.level); },
+            [&](ev::RfGain& e) { changed |= assign(app.rf_gain, e.level); },
+            [&](ev::Squelch& e) { changed |= assign(app.squelch, e.level); },
+            [&](ev::RfPower& e) { changed |= assign(app.rf_power, e.level); },
+            [&](ev::MicGain& e) { changed |= assign(app.mic_gain, e.level); },
+            [&](ev::CompLevel& e) { changed |= assign(app.comp_level, e.level); },
+            [&](ev::MonitorLevel& e) { changed |= assign(app.monitor_level, e.level); },
+            [&](ev::Preamp& e) { changed |= assign(app.preamp, e.value); },
+            [&](ev::Attenuator& e) { changed |= assign(app.attenuator, e.on); },
+            [&](ev::Agc& e) { changed |= assign(app.agc, e.value); },
+            [&](ev::Tuner& e) { changed |= assign(app.tuner, e.on); },
+            [&](ev::NoiseBlanker& e) { changed |= assign(app.noise_blanker, e.on); },
+            [&](ev::NoiseReduction& e) { changed |= assign(app.noise_reduction, e.on); },
+            [&](ev::NoiseBlankerLevel& e) { changed |= assign(app.noise_blanker_level, e.level); },
+            [&](ev::NoiseReductionLevel& e) {
+              changed |= assign(app.noise_reduction_level, e.level);
+            },
+            [&](ev::Scope& e) {
+              scope::push_sweep(app.scope, e.sweep);
+              // The sweep is on screen only in the scope window; the history takes it anyway.
+              changed |= app.scope.scope_show_window;
+            },
+            [&](ev::UsbRxLevel& e) { changed |= assign(app.usb_rx_level, e.level); },
+            [&](ev::UsbTxLevel& e) { changed |= assign(app.usb_tx_level, e.level); },
+            [&](ev::LinkLost& e) {
+              lost_link_text = std::move(e.reason);
+              changed = true;
+            },
         }(news);
       },
       event);
-  return frequency_changed;
+  return effect;
 }
 
 bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
-  bool news = false;
-  // A text taken counts as news too: the next pending one then gets its own frame.
+  bool changed = false;
+  // A text taken counts as a change even when it repeats the last one: the next pending text
+  // then gets its own frame.
   if (app.status_receiver) {
     if (auto text = app.status_receiver->try_receive()) {
       app.status_text = std::move(*text);
-      news = true;
+      changed = true;
     }
     app.forget_finished_download();
   }
 
-  bool frequency_changed = false;
+  bool frequency_reported = false;
   std::optional<std::string> lost_link_text;
   if (app.link.event_receiver) {
     while (auto event = app.link.event_receiver->try_receive()) {
-      news = true;
-      frequency_changed |= apply_link_event(app, std::move(*event), now, lost_link_text);
+      const EventEffect effect = apply_link_event(app, std::move(*event), now, lost_link_text);
+      changed |= effect.shown_change;
+      frequency_reported |= effect.frequency_report;
     }
   }
 
@@ -122,8 +150,14 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
     app.stop_link();
     app.status_text = std::move(*lost_link_text);
   }
-  if (frequency_changed) app.refresh_station_lists();
-  return news;
+  if (frequency_reported) {
+    // The same frequency again still refreshes the lists (the hour may have moved a station
+    // on or off the air); only a different list is a change on screen.
+    std::vector<database::EibiEntry> before = std::move(app.nearby_stations);
+    app.refresh_station_lists();
+    changed |= before != app.nearby_stations;
+  }
+  return changed;
 }
 
 }  // namespace veltrona::gui

@@ -1,6 +1,7 @@
 // When the window host runs a frame: after a request from any thread (at most one such frame
 // every kMinRequestedInterval), when the earliest requested delay runs out, and for a few
-// settling frames after input (never held back); never else.
+// settling frames after input (never held back); never else. News announced by other threads
+// is only a wake-up: the application takes it in and asks for a frame if it changed anything.
 #pragma once
 
 #include <atomic>
@@ -27,7 +28,14 @@ class FrameScheduler {
   // requests that change nothing: a later deadline than one already pending).
   bool request(std::chrono::milliseconds delay, Clock::time_point now = Clock::now());
 
+  // Any thread: something was sent to the application through a channel; the run loop wakes
+  // to let it take the news in. No frame by itself.
+  void announce_news() { news_.store(true); }
+
   // GUI thread.
+  // True once after news was announced.
+  bool take_news() { return news_.exchange(false); }
+  bool news_waiting() const { return news_.load(); }
   void note_input() { settling_frames_ = kSettlingFrames; }
   // True when a frame is due at `now`; consumes the request, the expired deadline or one
   // settling frame.
@@ -45,6 +53,7 @@ class FrameScheduler {
   bool immediate_due(Clock::time_point now) const;
 
   std::atomic<bool> immediate_{true};  // the first frame
+  std::atomic<bool> news_{false};
   std::atomic<std::int64_t> deadline_{kNoDeadline};
   std::int64_t last_frame_ = INT64_MIN / 2;  // GUI thread only
   int settling_frames_ = 0;

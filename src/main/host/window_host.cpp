@@ -19,10 +19,14 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "host/frame_damage.hpp"
 #include "host/frame_scheduler.hpp"
 #include "host/gl_texture_service.hpp"
 #include "host/key_event_queue.hpp"
+#include "host/picture_canvas.hpp"
 #include "host/window_geometry.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/widgets/context_queries.hpp"
@@ -39,6 +43,17 @@ std::string glfw_error_text() {
   return description != nullptr ? description : "raison inconnue";
 }
 
+// Every texture the frame draws with, apart from the font atlas.
+std::vector<ImTextureID> images_shown(const ImDrawData& data) {
+  std::vector<ImTextureID> out;
+  const ImTextureID fonts = ImGui::GetIO().Fonts->TexID;
+  for (int l = 0; l < data.CmdListsCount; ++l)
+    for (const ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer)
+      if (cmd.TextureId != fonts && std::find(out.begin(), out.end(), cmd.TextureId) == out.end())
+        out.push_back(cmd.TextureId);
+  return out;
+}
+
 int fail(const char* what, const std::string& why) {
   std::fprintf(stderr, "Veltrona : %s : %s\n", what, why.c_str());
   return 1;
@@ -47,6 +62,9 @@ int fail(const char* what, const std::string& why) {
 // What other threads reach through the RepaintHandle: the scheduler and, while GLFW lives,
 // the right to wake the run loop. Worker threads are never joined, so they may still ask for a
 // repaint after the window is gone; `alive` (under the mutex) makes that a no-op.
+// Another thread asking for a repaint at once has just sent news through a channel (the radio
+// link after each event, the schedule download after each text): that wakes the loop to take
+// the news in, and only news that changes the picture leads to a frame.
 struct WakeState {
   std::mutex mutex;
   bool alive = true;
@@ -56,7 +74,15 @@ struct WakeState {
   void request(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex);
     if (!alive) return;
-    if (scheduler.request(delay) && std::this_thread::get_id() != gui_thread) glfwPostEmptyEvent();
+    const bool other_thread = std::this_thread::get_id() != gui_thread;
+    if (other_thread && delay <= std::chrono::milliseconds(0)) {
+      if (!scheduler.news_waiting()) {
+        scheduler.announce_news();
+        glfwPostEmptyEvent();
+      }
+      return;
+    }
+    if (scheduler.request(delay) && other_thread) glfwPostEmptyEvent();
   }
 };
 
@@ -74,6 +100,7 @@ class Session {
   void update_scale();
   void run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close);
   void remember_geometry();
+  void release_canvas() { canvas_.reset(); }
   RepaintHandle repaint_handle() const {
     return RepaintHandle([wake = wake_](std::chrono::milliseconds delay) { wake->request(delay); });
   }
@@ -84,6 +111,7 @@ class Session {
   }
   void input() { wake_->scheduler.note_input(); }
   void frame(gui::HostedApp& app, const gui::TextureService& textures);
+  void draw(int fb_w, int fb_h, std::uint64_t texture_uploads);
   void rebuild_fonts();
 
   const HostOptions& options_;
@@ -95,6 +123,12 @@ class Session {
   float units_per_point_ = 1.0f;   // window (screen) coordinates per logical point
   float fonts_built_for_ = 0.0f;
   long long frames_ = 0;
+  // Only what changed is drawn; the rest of the picture is kept in the canvas.
+  std::unique_ptr<PictureCanvas> canvas_;
+  FrameDamage damage_;
+  bool fonts_rebuilt_ = false;
+  bool exposed_ = false;       // the window system lost what the window showed
+  bool redraw_whole_ = false;  // asked for through RenderedFrame
 };
 
 void Session::install_callbacks() {
@@ -127,7 +161,10 @@ void Session::install_callbacks() {
     of(w).input();
   });
   glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).input(); });
-  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).input(); });
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
+    of(w).exposed_ = true;
+    of(w).input();
+  });
   glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { of(w).remember_geometry(); });
   glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) {
     of(w).remember_geometry();
@@ -165,6 +202,7 @@ void Session::rebuild_fonts() {
   io.FontGlobalScale = 1.0f / pixels_per_point_;
   if (had_texture) ImGui_ImplOpenGL3_CreateFontsTexture();
   fonts_built_for_ = pixels_per_point_;
+  fonts_rebuilt_ = true;
 }
 
 void Session::remember_geometry() {
@@ -212,15 +250,7 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
   app.update();
   ImGui::Render();
   const std::uint64_t texture_uploads = textures.uploads() - uploads_before;
-
-  glViewport(0, 0, fb_w, fb_h);
-  glClearColor(kClearColour[0], kClearColour[1], kClearColour[2], kClearColour[3]);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (options_.after_render)
-    options_.after_render(RenderedFrame{frames_, fb_w, fb_h, texture_uploads, repaint_handle()});
-  glfwSwapBuffers(window_);
-  ++frames_;
+  draw(fb_w, fb_h, texture_uploads);
 
   // What Dear ImGui itself needs next: the blinking text cursor, the delayed save of its
   // interface memory, and the repeats of a held key.
@@ -235,10 +265,40 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
     after(io.KeyRepeatRate);
 }
 
+// Draws what changed since the last frame shown, and shows it; a frame whose picture equals the
+// one on screen is neither drawn nor swapped.
+void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
+  if (!canvas_) canvas_ = std::make_unique<PictureCanvas>();
+  ImDrawData& data = *ImGui::GetDrawData();
+  FrameChanges changes;
+  changes.font_atlas_rebuilt = std::exchange(fonts_rebuilt_, false);
+  // The texture service counts uploads without naming them: every image shown other than the
+  // font atlas may hold new pixels.
+  if (texture_uploads > 0) changes.updated_textures = images_shown(data);
+  changes.picture_lost = canvas_->fit(fb_w, fb_h) || std::exchange(redraw_whole_, false);
+  // Without a kept picture an exposed window is drawn again in full.
+  if (!canvas_->usable()) changes.picture_lost |= exposed_;
+  RedrawPlan plan = damage_.plan(data, fb_w, fb_h, changes);
+  if (!canvas_->usable() && plan.redraw == Redraw::Region)
+    plan = {Redraw::Whole, PixelRect{0, 0, fb_w, fb_h}};
+  const std::int64_t pixels = canvas_->draw(data, plan, kClearColour);
+  const bool exposed = std::exchange(exposed_, false);
+  const bool show = plan.redraw != Redraw::None || exposed;
+  if (show) canvas_->show();
+  canvas_->bind_for_reading();
+  if (options_.after_render) {
+    RenderedFrame rendered{frames_, fb_w, fb_h, texture_uploads, repaint_handle(), plan.redraw,
+                           pixels, [this] { redraw_whole_ = true; }};
+    options_.after_render(rendered);
+  }
+  if (show) glfwSwapBuffers(window_);
+  ++frames_;
+}
+
 void Session::run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close) {
   FrameScheduler& scheduler = wake_->scheduler;
   while (!glfwWindowShouldClose(window_) && !close.requested()) {
-    if (scheduler.due() || keys_.pending()) {
+    if (scheduler.due() || keys_.pending() || scheduler.news_waiting()) {
       glfwPollEvents();
     } else if (auto budget = scheduler.sleep_budget()) {
       glfwWaitEventsTimeout(std::chrono::duration<double>(*budget).count());
@@ -246,6 +306,7 @@ void Session::run(gui::HostedApp& app, const gui::TextureService& textures, Clos
       glfwWaitEvents();
     }
     if (glfwWindowShouldClose(window_) || close.requested()) break;
+    if (scheduler.take_news() && app.take_news()) scheduler.request(std::chrono::milliseconds(0));
     const bool keys_waiting = keys_.pending();
     if (scheduler.take_due() || keys_waiting) frame(app, textures);
   }
@@ -360,6 +421,7 @@ int run_window(const HostOptions& options, const AppFactory& create_app, CloseRe
     app->on_exit();
     app.reset();
   }  // the application, then the textures it left, go here with the OpenGL context current
+  session.release_canvas();
 
   session.remember_geometry();
   {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/close_request.hpp"
+#include "host/frame_damage.hpp"
 #include "veltrona/gui/hosted_app.hpp"
 #include "veltrona/gui/texture_service.hpp"
 #include "veltrona/repaint.hpp"
@@ -23,6 +24,11 @@ struct RenderedFrame {
   // something new when this is not zero.
   std::uint64_t texture_uploads = 0;
   RepaintHandle repaint;
+  // What this frame drew: nothing (its picture equals the one shown), a region, or all.
+  Redraw redraw = Redraw::Whole;
+  std::int64_t pixels_drawn = 0;
+  // Makes the next frame redraw the whole window whatever changed.
+  std::function<void()> redraw_whole_next;
 };
 
 struct HostOptions {
@@ -33,8 +39,8 @@ struct HostOptions {
   int min_height = 600;
   // Dear ImGui's own interface memory and the window's geometry, in the working directory.
   std::string ui_memory_file = "veltrona_ui.ini";
-  // Called after the frame is drawn into the back buffer and before it is shown (the
-  // screenshot tool reads the pixels there).
+  // Called after every frame, drawn or not, before it is shown: the whole current picture can
+  // then be read with glReadPixels from the bound read framebuffer (the screenshot tool does).
   std::function<void(const RenderedFrame&)> after_render;
 };
 

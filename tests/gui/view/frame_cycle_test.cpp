@@ -58,6 +58,65 @@ struct FrameScene {
   }
 };
 
+// The repaint requests one frame makes: immediate ones, and the latest delayed one.
+struct RepaintLog {
+  std::shared_ptr<std::vector<std::chrono::milliseconds>> asked =
+      std::make_shared<std::vector<std::chrono::milliseconds>>();
+  RepaintHandle handle() const {
+    return RepaintHandle(
+        [asked = asked](std::chrono::milliseconds delay) { asked->push_back(delay); });
+  }
+  int immediate() const {
+    int n = 0;
+    for (auto delay : *asked)
+      n += delay <= std::chrono::milliseconds(0) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST(FrameRequests, NewsAsksForAFrameOnlyWhenItChangesWhatIsShown) {
+  FrameScene scene;
+  RepaintLog log;
+  scene.app.environment.repaint = log.handle();
+  auto [sender, receiver] = make_channel<comm::LinkEvent>();
+  scene.app.link.event_receiver.emplace(std::move(receiver));
+  scene.app.link.connected = true;
+  scene.ui.move_mouse(kOverMainPanel);
+  scene.settle();
+
+  struct Step {
+    const char* what;
+    comm::LinkEvent event;
+    int frames_asked;
+  };
+  const Step steps[] = {
+      {"first reading", comm::event::Meter{0x02, 90}, 1},
+      {"same reading", comm::event::Meter{0x02, 90}, 0},
+      {"same transmit state", comm::event::Transmitting{false}, 0},
+      {"meter moves", comm::event::Meter{0x02, 91}, 1},
+  };
+  for (const Step& step : steps) {
+    log.asked->clear();
+    ASSERT_TRUE(sender.send(step.event));
+    scene.frame();
+    EXPECT_EQ(log.immediate(), step.frames_asked) << step.what;
+  }
+  // Whatever the news, the frame asks to be woken when the shown minute changes, never later.
+  ASSERT_FALSE(log.asked->empty());
+  EXPECT_GT(log.asked->back(), std::chrono::milliseconds(0));
+  EXPECT_LE(log.asked->back(), std::chrono::milliseconds(60'000));
+}
+
+TEST(FrameRequests, TheMinuteTurnsOnTime) {
+  using std::chrono::milliseconds;
+  using std::chrono::system_clock;
+  const auto minute = [](long long ms) { return system_clock::time_point(milliseconds(ms)); };
+  EXPECT_EQ(gui::until_next_minute(minute(0)), milliseconds(60'000));
+  EXPECT_EQ(gui::until_next_minute(minute(59'999)), milliseconds(1));
+  EXPECT_EQ(gui::until_next_minute(minute(60'000 * 1441 + 250)), milliseconds(59'750));
+  EXPECT_EQ(gui::until_next_minute(minute(-5)), milliseconds(60'000));
+}
+
 TEST(PushToTalk, MomentaryKeysWhileTheSpaceBarIsHeld) {
   FrameScene scene;
   scene.connect();

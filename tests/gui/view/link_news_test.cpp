@@ -53,7 +53,7 @@ TEST(LinkNews, SettingReportsAreDroppedDuringTheHoldOff) {
   linked.send(ev::Frequency{7'100'000});
   linked.send(ev::AfGain{10});
   linked.send(ev::Mode{Mode::Cw, 2, true});
-  EXPECT_TRUE(linked.frame_after_user_action(300ms));
+  EXPECT_FALSE(linked.frame_after_user_action(300ms)) << "dropped reports change nothing shown";
   EXPECT_EQ(linked.app.frequency, 14'074'000u);
   EXPECT_EQ(linked.app.af_gain, 60);
   EXPECT_EQ(linked.app.mode, Mode::Usb);
@@ -135,6 +135,68 @@ TEST(LinkNews, NoNewsAndAClosedChannelChangeNothing) {
   linked.events.reset();  // the worker ended without a word
   EXPECT_FALSE(linked.frame_after_user_action(1s));
   EXPECT_TRUE(linked.app.connected());
+}
+
+// Only news that changes something on screen asks for a frame: the radio repeats its S-meter
+// reading and transmit state many times a second.
+TEST(LinkNews, OnlyNewsThatChangesWhatIsShownAsksForAFrame) {
+  struct Case {
+    const char* what;
+    std::vector<comm::LinkEvent> events;
+    bool changes;
+  };
+  // The record as the previous frame left it: S 120, receiving, AF 60, USB filter 1 on A.
+  std::vector<Case> cases;
+  cases.push_back({"same S-meter reading", {ev::Meter{0x02, 120}}, false});
+  cases.push_back({"S-meter one step up", {ev::Meter{0x02, 121}}, true});
+  cases.push_back({"unknown meter", {ev::Meter{0x07, 9}}, false});
+  cases.push_back({"same transmit state", {ev::Transmitting{false}}, false});
+  cases.push_back({"transmitting", {ev::Transmitting{true}}, true});
+  cases.push_back({"same AF gain", {ev::AfGain{60}}, false});
+  cases.push_back({"AF gain", {ev::AfGain{61}}, true});
+  cases.push_back({"same frequency", {ev::Frequency{14'074'000}}, false});
+  cases.push_back({"frequency", {ev::Frequency{14'074'010}}, true});
+  cases.push_back({"same mode", {ev::Mode{Mode::Usb, 1, false}}, false});
+  cases.push_back({"data mode only", {ev::Mode{Mode::Usb, 1, true}}, true});
+  cases.push_back({"same VFO", {ev::ActiveVfo{0}}, false});
+  cases.push_back({"other VFO", {ev::ActiveVfo{1}}, true});
+  cases.push_back({"repeats, then one change",
+                   {ev::Meter{0x02, 120}, ev::Transmitting{false}, ev::Meter{0x12, 3}},
+                   true});
+  cases.push_back(
+      {"change and back within one frame", {ev::Meter{0x02, 130}, ev::Meter{0x02, 120}}, true});
+  cases.push_back({"sweep, scope window closed", {ev::Scope{comm::ScopeSweep(475, 80)}}, false});
+  cases.push_back({"lost link", {ev::LinkLost{"Liaison série perdue : EIO"}}, true});
+  for (const Case& c : cases) {
+    LinkedApp linked;
+    linked.app.s_meter = 120;
+    linked.app.frequency_b = 7'000'000;
+    for (const comm::LinkEvent& event : c.events)
+      linked.send(event);
+    EXPECT_EQ(linked.frame_after_user_action(1s), c.changes) << c.what;
+    EXPECT_FALSE(linked.frame_after_user_action(1s)) << c.what << ": nothing left pending";
+  }
+}
+
+TEST(LinkNews, SweepsAreAChangeOnlyWhileTheScopeWindowShowsThem) {
+  LinkedApp linked;
+  linked.send(ev::Scope{comm::ScopeSweep(475, 80)});
+  EXPECT_FALSE(linked.frame_after_user_action(1s));
+  EXPECT_EQ(linked.app.scope.history.size(), 1u) << "the history takes the sweep anyway";
+  linked.app.scope.scope_show_window = true;
+  linked.send(ev::Scope{comm::ScopeSweep(475, 80)});
+  EXPECT_TRUE(linked.frame_after_user_action(1s));
+}
+
+TEST(LinkNews, TheSameFrequencyRefreshesTheListsAndCountsOnlyWhenTheyChange) {
+  LinkedApp linked;
+  EXPECT_TRUE(linked.app.nearby_stations.empty());
+  linked.add_station(14'074'500, "Radio Nouvelle");
+  linked.send(ev::Frequency{14'074'000});
+  EXPECT_TRUE(linked.frame_after_user_action(1s)) << "the list now shows the new station";
+  ASSERT_EQ(linked.app.nearby_stations.size(), 1u);
+  linked.send(ev::Frequency{14'074'000});
+  EXPECT_FALSE(linked.frame_after_user_action(1s));
 }
 
 TEST(LinkNews, OneStatusTextPerFrame) {

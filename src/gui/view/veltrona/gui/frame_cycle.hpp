@@ -12,6 +12,8 @@ namespace veltrona::gui {
 
 // Whole seconds since 1970 (a clock set before that counts as 0), as hours and minutes.
 UtcTimeOfDay utc_time_of_day(std::chrono::system_clock::time_point now);
+// Time left until the shown minute changes (a clock before 1970 counts as 1970).
+std::chrono::milliseconds until_next_minute(std::chrono::system_clock::time_point now);
 
 // Called between ImGui::NewFrame and ImGui::Render. `textures` may be null.
 void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* textures = nullptr);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "veltrona/app/controller_app.hpp"
 
@@ -11,14 +13,22 @@ namespace veltrona::gui {
 
 inline constexpr std::chrono::milliseconds kHoldOff{500};
 
+struct EventEffect {
+  bool shown_change = false;      // something on screen now reads differently
+  bool frequency_report = false;  // a frequency report was applied: the station lists refresh
+};
+
 // Applies one event; reports of settings the operator can change are dropped while `now` is
-// within the hold-off after the last change. Returns true for a frequency report applied.
-// A lost link's text is moved into `lost_link_text`.
-bool apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event, app::Clock::time_point now,
-                      std::optional<std::string>& lost_link_text);
+// within the hold-off after the last change. A lost link's text is moved into
+// `lost_link_text`. A report repeating what the record holds (the same S-meter reading, the
+// same transmit state) is no change on screen.
+EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
+                             app::Clock::time_point now,
+                             std::optional<std::string>& lost_link_text);
 
 // One status text, then every pending link event, then the teardown and refresh they call
-// for. Returns true when any news arrived (the caller then asks for another frame at once).
+// for. Returns true when any of it changed what the window shows (the caller then asks for a
+// frame at once); news that changes nothing needs no frame.
 bool take_link_news(app::ControllerApp& app, app::Clock::time_point now);
 
 }  // namespace veltrona::gui

@@ -1,0 +1,171 @@
+// What it costs to compare a frame's draw data with the last one shown: the application's
+// whole interface (equal frames: nothing to draw; a reading that changed: the damaged region),
+// and a screenful of 360 panel buttons as a large frame.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "host/frame_damage.hpp"
+#include "veltrona/app/controller_app.hpp"
+#include "veltrona/gui/fonts.hpp"
+#include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/gui/theme.hpp"
+#include "veltrona/gui/widgets/panel_button.hpp"
+
+namespace {
+
+using veltrona::host::FrameChanges;
+using veltrona::host::FrameDamage;
+using veltrona::host::Redraw;
+
+// One laid-out frame kept as its own copy of the draw lists.
+class FrameCopy {
+ public:
+  explicit FrameCopy(const ImDrawData& data) : data_(data) {
+    for (int i = 0; i < data.CmdListsCount; ++i)
+      lists_.push_back(data.CmdLists[i]->CloneOutput());
+    data_.CmdLists = lists_.data();
+  }
+  ~FrameCopy() {
+    for (ImDrawList* list : lists_)
+      IM_DELETE(list);
+  }
+  FrameCopy(const FrameCopy&) = delete;
+  FrameCopy& operator=(const FrameCopy&) = delete;
+  const ImDrawData& data() const { return data_; }
+  int vertices() const { return data_.TotalVtxCount; }
+
+ private:
+  ImDrawData data_;
+  std::vector<ImDrawList*> lists_;
+};
+
+class HeadlessContext {
+ public:
+  HeadlessContext() {
+    fonts_ = veltrona::gui::build_fonts(atlas_, veltrona::gui::locate_font_files()).fonts;
+    context_ = ImGui::CreateContext(&atlas_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1300, 900);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.MousePos = ImVec2(640, 450);
+  }
+  ~HeadlessContext() { ImGui::DestroyContext(context_); }
+  const veltrona::gui::Fonts& fonts() const { return fonts_; }
+  const ImDrawData& frame(const std::function<void()>& body) {
+    for (int settle = 0; settle < 3; ++settle) {
+      ImGui::NewFrame();
+      body();
+      ImGui::Render();
+    }
+    return *ImGui::GetDrawData();
+  }
+
+ private:
+  ImFontAtlas atlas_;
+  veltrona::gui::Fonts fonts_;
+  ImGuiContext* context_ = nullptr;
+};
+
+void compare_equal(benchmark::State& state, const FrameCopy& frame) {
+  FrameDamage damage;
+  damage.plan(frame.data(), 1300, 900, FrameChanges{});
+  for (auto _ : state) {
+    const auto plan = damage.plan(frame.data(), 1300, 900, FrameChanges{});
+    if (plan.redraw != Redraw::None) state.SkipWithError("equal frames were not recognised");
+    benchmark::DoNotOptimize(plan);
+  }
+  state.counters["vertices"] = frame.vertices();
+}
+
+void compare_alternating(benchmark::State& state, const FrameCopy& a, const FrameCopy& b) {
+  FrameDamage damage;
+  damage.plan(a.data(), 1300, 900, FrameChanges{});
+  bool to_b = true;
+  double area = 0;
+  for (auto _ : state) {
+    const auto plan = damage.plan((to_b ? b : a).data(), 1300, 900, FrameChanges{});
+    area = static_cast<double>(plan.region.area());
+    to_b = !to_b;
+    benchmark::DoNotOptimize(plan);
+  }
+  state.counters["vertices"] = a.vertices();
+  state.counters["damaged_px"] = area;
+}
+
+struct Interface {
+  Interface() : app(environment()) {}
+  static veltrona::app::AppEnvironment environment() {
+    veltrona::app::AppEnvironment env;
+    env.list_ports = []() -> veltrona::Result<std::vector<std::string>> {
+      return std::vector<std::string>{};
+    };
+    return env;
+  }
+  HeadlessContext ui;
+  veltrona::app::ControllerApp app;
+  std::function<void()> body() {
+    return [this] { veltrona::gui::run_frame(app, ui.fonts()); };
+  }
+};
+
+void BM_CompareEqualApplicationFrame(benchmark::State& state) {
+  Interface ui;
+  const FrameCopy frame(ui.ui.frame(ui.body()));
+  compare_equal(state, frame);
+}
+BENCHMARK(BM_CompareEqualApplicationFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CompareApplicationFrameWithNewReadings(benchmark::State& state) {
+  Interface ui;
+  ui.app.s_meter = 100;
+  const FrameCopy a(ui.ui.frame(ui.body()));
+  ui.app.s_meter = 101;
+  ui.app.status_text = "Liaison CAT perdue";
+  const FrameCopy b(ui.ui.frame(ui.body()));
+  compare_alternating(state, a, b);
+}
+BENCHMARK(BM_CompareApplicationFrameWithNewReadings)->Unit(benchmark::kMicrosecond);
+
+std::function<void()> button_screen(const veltrona::gui::Fonts& fonts, int highlighted) {
+  return [&fonts, highlighted] {
+    veltrona::gui::apply_theme(ImGui::GetStyle());
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("Bench", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    char caption[16];
+    for (int row = 0; row < 30; ++row) {
+      for (int column = 0; column < 12; ++column) {
+        if (column > 0) ImGui::SameLine(0, 6);
+        std::snprintf(caption, sizeof caption, "B%d.%d", row, column);
+        veltrona::gui::panel_button(caption, row * 12 + column == highlighted,
+                                    veltrona::gui::Rgb{0, 230, 118}, 100, 24, fonts);
+      }
+    }
+    ImGui::End();
+  };
+}
+
+void BM_CompareEqualButtonScreen(benchmark::State& state) {
+  HeadlessContext ui;
+  const FrameCopy frame(ui.frame(button_screen(ui.fonts(), 7)));
+  compare_equal(state, frame);
+}
+BENCHMARK(BM_CompareEqualButtonScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_CompareButtonScreenOneButtonLit(benchmark::State& state) {
+  HeadlessContext ui;
+  const FrameCopy a(ui.frame(button_screen(ui.fonts(), 7)));
+  const FrameCopy b(ui.frame(button_screen(ui.fonts(), 200)));
+  compare_alternating(state, a, b);
+}
+BENCHMARK(BM_CompareButtonScreenOneButtonLit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

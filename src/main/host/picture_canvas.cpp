@@ -1,0 +1,123 @@
+// The kept picture: one colour renderbuffer behind a framebuffer object, drawn into with
+// Dear ImGui's OpenGL renderer and copied to the back buffer with glBlitFramebuffer.
+#include "host/picture_canvas.hpp"
+
+#include <imgui_impl_opengl3.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace veltrona::host {
+
+struct PictureCanvas::Gl {
+  PFNGLGENFRAMEBUFFERSPROC gen_framebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bind_framebuffer = nullptr;
+  PFNGLGENRENDERBUFFERSPROC gen_renderbuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
+  PFNGLBINDRENDERBUFFERPROC bind_renderbuffer = nullptr;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blit_framebuffer = nullptr;
+
+  template <class F>
+  static bool find(F& function, const char* name) {
+    function = reinterpret_cast<F>(glfwGetProcAddress(name));
+    return function != nullptr;
+  }
+  bool load() {
+    return find(gen_framebuffers, "glGenFramebuffers") &&
+           find(delete_framebuffers, "glDeleteFramebuffers") &&
+           find(bind_framebuffer, "glBindFramebuffer") &&
+           find(gen_renderbuffers, "glGenRenderbuffers") &&
+           find(delete_renderbuffers, "glDeleteRenderbuffers") &&
+           find(bind_renderbuffer, "glBindRenderbuffer") &&
+           find(renderbuffer_storage, "glRenderbufferStorage") &&
+           find(framebuffer_renderbuffer, "glFramebufferRenderbuffer") &&
+           find(check_framebuffer_status, "glCheckFramebufferStatus") &&
+           find(blit_framebuffer, "glBlitFramebuffer");
+  }
+};
+
+PictureCanvas::PictureCanvas() : gl_(std::make_unique<Gl>()) {
+  usable_ = gl_->load();
+  if (usable_) gl_->gen_framebuffers(1, &framebuffer_);
+}
+
+PictureCanvas::~PictureCanvas() {
+  if (!usable_) return;
+  gl_->bind_framebuffer(GL_FRAMEBUFFER, 0);
+  if (colour_ != 0) gl_->delete_renderbuffers(1, &colour_);
+  gl_->delete_framebuffers(1, &framebuffer_);
+}
+
+bool PictureCanvas::fit(int width, int height) {
+  if (!usable_ || (width == width_ && height == height_ && colour_ != 0)) return false;
+  if (colour_ != 0) gl_->delete_renderbuffers(1, &colour_);
+  colour_ = 0;
+  width_ = width;
+  height_ = height;
+  if (width <= 0 || height <= 0) return true;
+  gl_->gen_renderbuffers(1, &colour_);
+  gl_->bind_renderbuffer(GL_RENDERBUFFER, colour_);
+  gl_->renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl_->bind_renderbuffer(GL_RENDERBUFFER, 0);
+  gl_->bind_framebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl_->framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  if (gl_->check_framebuffer_status(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // Drawn straight into the back buffer from now on.
+    gl_->bind_framebuffer(GL_FRAMEBUFFER, 0);
+    gl_->delete_renderbuffers(1, &colour_);
+    colour_ = 0;
+    usable_ = false;
+  }
+  gl_->bind_framebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
+                                 const float clear_colour[4]) {
+  if (plan.redraw == Redraw::None) return 0;
+  if (usable_) gl_->bind_framebuffer(GL_FRAMEBUFFER, framebuffer_);
+  const int fb_w = usable_ ? width_ : plan.region.x1;
+  const int fb_h = usable_ ? height_ : plan.region.y1;
+  glViewport(0, 0, fb_w, fb_h);
+  glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
+  PixelRect drawn{0, 0, fb_w, fb_h};
+  if (plan.redraw == Redraw::Region && usable_) {
+    drawn = plan.region;
+    confine_to_region(frame, drawn);
+    glEnable(GL_SCISSOR_TEST);
+    // Scissor rows count from the bottom.
+    glScissor(drawn.x0, fb_h - drawn.y1, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  ImGui_ImplOpenGL3_RenderDrawData(&frame);
+  return drawn.area();
+}
+
+void PictureCanvas::show() {
+  if (!usable_) return;
+  glDisable(GL_SCISSOR_TEST);  // the blit obeys the scissor test too
+  gl_->bind_framebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl_->blit_framebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+  gl_->bind_framebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void PictureCanvas::bind_for_reading() const {
+  if (usable_) gl_->bind_framebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+}
+
+}  // namespace veltrona::host

@@ -1,0 +1,352 @@
+// Which part of a frame is drawn again: nothing for a frame equal to the one shown, the region
+// around what changed, the whole window after a resize, a font atlas rebuild or an unknown
+// change. Checked on real interface frames from the windowless harness, and against a small
+// software rasteriser that draws the way the OpenGL renderer does (scissor boxes from clip
+// rectangles, triangles in order, each blended over what is below): the picture kept and
+// redrawn in the damaged region only must equal a whole redraw, pixel for pixel.
+#include "host/frame_damage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/app/app_fixture.hpp"
+#include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/testing/ui_harness.hpp"
+
+namespace veltrona::host {
+namespace {
+
+using testing::UiHarness;
+
+// A picture drawn from draw data: one number per pixel that depends on every triangle covering
+// the pixel's centre, in order, and on the version of its texture's pixels.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  Picture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 7u) {}
+
+  void clear(const PixelRect& r) {
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x)
+        pixels[static_cast<std::size_t>(y) * width + x] = 7u;
+  }
+
+  // `texture_version` counts the uploads of `versioned`'s pixels.
+  void draw(const ImDrawData& frame, ImTextureID versioned, int texture_version) {
+    const int fb_h = static_cast<int>(frame.DisplaySize.y * frame.FramebufferScale.y);
+    for (int l = 0; l < frame.CmdListsCount; ++l) {
+      const ImDrawList& list = *frame.CmdLists[l];
+      for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        const PixelRect box =
+            scissor_pixels(cmd.ClipRect, frame.DisplayPos, frame.FramebufferScale, width, fb_h);
+        if (box.empty()) continue;
+        const std::uint32_t texture =
+            static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cmd.TextureId)) +
+            (cmd.TextureId == versioned ? static_cast<std::uint32_t>(texture_version) * 977u : 0u);
+        for (unsigned int i = 0; i + 3 <= cmd.ElemCount; i += 3) {
+          const ImDrawVert* v[3];
+          for (unsigned int k = 0; k < 3; ++k)
+            v[k] = &list.VtxBuffer[static_cast<int>(cmd.VtxOffset +
+                                                    list.IdxBuffer[cmd.IdxOffset + i + k])];
+          triangle(v, frame, box, texture);
+        }
+      }
+    }
+  }
+
+  void triangle(const ImDrawVert* const v[3], const ImDrawData& frame, const PixelRect& box,
+                std::uint32_t texture) {
+    float px[3], py[3];
+    for (int k = 0; k < 3; ++k) {
+      px[k] = (v[k]->pos.x - frame.DisplayPos.x) * frame.FramebufferScale.x;
+      py[k] = (v[k]->pos.y - frame.DisplayPos.y) * frame.FramebufferScale.y;
+    }
+    const float area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+    if (area == 0.0f) return;
+    const int x0 = std::max(box.x0, static_cast<int>(std::floor(std::min({px[0], px[1], px[2]}))));
+    const int x1 = std::min(box.x1, static_cast<int>(std::ceil(std::max({px[0], px[1], px[2]}))));
+    const int y0 = std::max(box.y0, static_cast<int>(std::floor(std::min({py[0], py[1], py[2]}))));
+    const int y1 = std::min(box.y1, static_cast<int>(std::ceil(std::max({py[0], py[1], py[2]}))));
+    const std::uint32_t ink = v[0]->col * 31u + v[1]->col * 17u + v[2]->col + texture +
+                              static_cast<std::uint32_t>(v[0]->uv.x * 4096.0f);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+        bool inside = true;
+        for (int e = 0; e < 3 && inside; ++e) {
+          const int a = e, b = (e + 1) % 3;
+          const float edge = (px[b] - px[a]) * (cy - py[a]) - (py[b] - py[a]) * (cx - px[a]);
+          inside = area > 0 ? edge >= 0 : edge <= 0;
+        }
+        if (!inside) continue;
+        std::uint32_t& p = pixels[static_cast<std::size_t>(y) * width + x];
+        p = p * 2654435761u + ink;
+      }
+    }
+  }
+
+  // Pixels that differ from `other`, as a bounding box.
+  PixelRect difference(const Picture& other) const {
+    PixelRect d;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[static_cast<std::size_t>(y) * width + x] !=
+            other.pixels[static_cast<std::size_t>(y) * width + x])
+          d = d.united({x, y, x + 1, y + 1});
+    return d;
+  }
+};
+
+// Frames through the damage bookkeeping, drawn into a kept picture the way the host does.
+struct Screen {
+  explicit Screen(UiHarness& harness) : ui(harness) {
+    const ImVec2 display = ui.io().DisplaySize;
+    const ImVec2 scale = ui.io().DisplayFramebufferScale;
+    fb_w = static_cast<int>(display.x * scale.x);
+    fb_h = static_cast<int>(display.y * scale.y);
+    shown = Picture(fb_w, fb_h);
+  }
+  UiHarness& ui;
+  int fb_w = 0, fb_h = 0;
+  FrameDamage damage;
+  Picture shown{0, 0};
+  ImTextureID versioned = nullptr;
+  int texture_version = 0;
+
+  // Lays out one frame and draws it as planned; checks the kept picture against a whole
+  // redraw of the same frame.
+  RedrawPlan frame(const UiHarness::Body& body, FrameChanges changes = {}) {
+    ui.frame(body);
+    ImDrawData& data = *ImGui::GetDrawData();
+    Picture whole(fb_w, fb_h);
+    whole.draw(data, versioned, texture_version);
+    const RedrawPlan plan = damage.plan(data, fb_w, fb_h, changes);
+    if (plan.redraw == Redraw::Whole) {
+      shown = whole;
+    } else if (plan.redraw == Redraw::Region) {
+      confine_to_region(data, plan.region);
+      shown.clear(plan.region);
+      shown.draw(data, versioned, texture_version);
+    }
+    const PixelRect stale = shown.difference(whole);
+    EXPECT_TRUE(stale.empty()) << "stale pixels in " << stale.x0 << "," << stale.y0 << " - "
+                               << stale.x1 << "," << stale.y1;
+    return plan;
+  }
+};
+
+// A meter among other widgets: a label, a button, a bar `level` points long, a readout, lines.
+struct MeterPanel {
+  int level = 100;
+  std::string readout = "S5";
+  bool show_image = false;
+  ImVec2 bar_at;
+
+  UiHarness::Body body() {
+    return UiHarness::in_window([this] {
+      ImGui::Text("MESURES");
+      ImGui::Button("Avant");
+      bar_at = ImGui::GetCursorScreenPos();
+      ImGui::GetWindowDrawList()->AddRectFilled(
+          bar_at, ImVec2(bar_at.x + static_cast<float>(level), bar_at.y + 12),
+          IM_COL32(60, 200, 90, 255));
+      ImGui::Dummy(ImVec2(255, 12));
+      ImGui::Text("%s", readout.c_str());
+      if (show_image) ImGui::Image(kImage, ImVec2(64, 20));
+      for (int i = 0; i < 12; ++i)
+        ImGui::Text("Ligne %d du panneau", i);
+      ImGui::Button("Après");
+    });
+  }
+  static inline const ImTextureID kImage = reinterpret_cast<ImTextureID>(std::uintptr_t{4242});
+};
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+  return outer.united(inner) == outer;
+}
+
+PixelRect pixels_of(const testing::Box& box) {
+  return {static_cast<int>(std::floor(box.min.x)), static_cast<int>(std::floor(box.min.y)),
+          static_cast<int>(std::ceil(box.max.x)), static_cast<int>(std::ceil(box.max.y))};
+}
+
+TEST(FrameDamage, AFrameEqualToTheOneShownIsNotDrawn) {
+  UiHarness ui(ImVec2(400, 300));
+  Screen screen(ui);
+  MeterPanel panel;
+  EXPECT_EQ(screen.frame(panel.body()).redraw, Redraw::Whole) << "first frame";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(screen.frame(panel.body()).redraw, Redraw::None);
+}
+
+TEST(FrameDamage, ChangesDamageOnlyWhereTheyAre) {
+  UiHarness ui(ImVec2(400, 300));
+  Screen screen(ui);
+  MeterPanel panel;
+  screen.frame(panel.body());
+  screen.frame(panel.body());
+
+  // One point more of the bar: the bar's end, not the window.
+  panel.level = 101;
+  const RedrawPlan grown = screen.frame(panel.body());
+  ASSERT_EQ(grown.redraw, Redraw::Region);
+  const int end = static_cast<int>(panel.bar_at.x) + 100;
+  const int top = static_cast<int>(panel.bar_at.y);
+  EXPECT_TRUE(contains(grown.region, {end, top, end + 1, top + 12}));
+  EXPECT_LT(grown.region.area(), 400 * 300 / 50);
+
+  // A readout three characters longer: its own line, none of the lines below.
+  panel.readout = "S9+20";
+  const RedrawPlan text = screen.frame(panel.body());
+  ASSERT_EQ(text.redraw, Redraw::Region);
+  const auto line = ui.drawn().find_text("S9+20");
+  ASSERT_TRUE(line.has_value());
+  // The leading "S" is drawn as before; what follows it is redrawn.
+  PixelRect changed_part = pixels_of(line->box);
+  changed_part.x0 += static_cast<int>(line->box.width() / 2);
+  EXPECT_TRUE(contains(text.region, changed_part));
+  const auto below = ui.drawn().find_text("Ligne 0 du panneau");
+  ASSERT_TRUE(below.has_value());
+  EXPECT_LE(text.region.y1, static_cast<int>(below->box.min.y) + 1);
+
+  // Both at once, and back.
+  panel.level = 40;
+  panel.readout = "S1";
+  EXPECT_EQ(screen.frame(panel.body()).redraw, Redraw::Region);
+  EXPECT_EQ(screen.frame(panel.body()).redraw, Redraw::None);
+}
+
+TEST(FrameDamage, TexturesResizesAndTheFontAtlas) {
+  UiHarness ui(ImVec2(400, 300));
+  Screen screen(ui);
+  MeterPanel panel;
+  panel.show_image = true;
+  screen.frame(panel.body());
+  screen.frame(panel.body());
+
+  // New pixels in the image's texture: where the image is shown.
+  screen.versioned = MeterPanel::kImage;
+  screen.texture_version = 1;
+  FrameChanges uploaded;
+  uploaded.updated_textures = {MeterPanel::kImage};
+  const RedrawPlan image = screen.frame(panel.body(), uploaded);
+  ASSERT_EQ(image.redraw, Redraw::Region);
+  EXPECT_LT(image.region.area(), 90 * 30);
+  EXPECT_GE(image.region.area(), 64 * 20);
+
+  // A texture nobody shows changes nothing on screen.
+  FrameChanges elsewhere;
+  elsewhere.updated_textures = {reinterpret_cast<ImTextureID>(std::uintptr_t{77})};
+  EXPECT_EQ(screen.frame(panel.body(), elsewhere).redraw, Redraw::None);
+
+  FrameChanges atlas;
+  atlas.font_atlas_rebuilt = true;
+  EXPECT_EQ(screen.frame(panel.body(), atlas).redraw, Redraw::Whole);
+  FrameChanges lost;
+  lost.picture_lost = true;
+  EXPECT_EQ(screen.frame(panel.body(), lost).redraw, Redraw::Whole);
+  EXPECT_EQ(screen.frame(panel.body()).redraw, Redraw::None);
+
+  // A window of another size.
+  ui.io().DisplaySize = ImVec2(420, 300);
+  Screen wider(ui);
+  wider.damage = screen.damage;
+  const RedrawPlan resized = wider.frame(panel.body());
+  EXPECT_EQ(resized.redraw, Redraw::Whole);
+  EXPECT_EQ(resized.region, (PixelRect{0, 0, 420, 300}));
+}
+
+// The renderer turns a clip rectangle into a scissor box with truncating casts; a narrowed clip
+// rectangle must give exactly the pixels of the whole redraw that lie in the region, whatever
+// the fractions, the scale and the display's origin.
+TEST(ConfineToRegion, EachCommandKeepsExactlyItsOwnPixelsInsideTheRegion) {
+  const ImVec4 clips[] = {
+      {10.5f, 3.25f, 200.75f, 99.5f}, {-5, -5, 50, 50},     {0, 0, 400, 300},
+      {399.9f, 0, 400.1f, 10},        {100, 100, 100, 200}, {33.3f, 66.6f, 133.7f, 166.9f},
+      {0.2f, 0.7f, 0.9f, 1.3f},       {250, 250, 500, 500},
+  };
+  const PixelRect regions[] = {
+      {0, 0, 800, 600}, {13, 7, 101, 50}, {0, 0, 1, 1}, {150, 80, 400, 300}, {41, 83, 42, 84},
+  };
+  const ImVec2 scales[] = {{1, 1}, {1.25f, 1.25f}, {1.5f, 1.5f}, {2, 2}};
+  const ImVec2 origins[] = {{0, 0}, {30, 12}};
+  for (const ImVec2 scale : scales) {
+    for (const ImVec2 origin : origins) {
+      ImDrawList list(nullptr);
+      for (const ImVec4& clip : clips) {
+        ImDrawCmd cmd;
+        cmd.ClipRect =
+            ImVec4(clip.x + origin.x, clip.y + origin.y, clip.z + origin.x, clip.w + origin.y);
+        list.CmdBuffer.push_back(cmd);
+      }
+      ImDrawList* lists[] = {&list};
+      ImDrawData frame;
+      frame.Valid = true;
+      frame.CmdLists = lists;
+      frame.CmdListsCount = 1;
+      frame.DisplayPos = origin;
+      frame.DisplaySize = ImVec2(400, 300);
+      frame.FramebufferScale = scale;
+      const int fb_w = static_cast<int>(400 * scale.x), fb_h = static_cast<int>(300 * scale.y);
+      const ImVector<ImDrawCmd> original = list.CmdBuffer;
+      for (const PixelRect& region : regions) {
+        list.CmdBuffer = original;
+        confine_to_region(frame, region);
+        for (int i = 0; i < original.Size; ++i) {
+          const PixelRect whole = scissor_pixels(original[i].ClipRect, origin, scale, fb_w, fb_h);
+          const PixelRect confined =
+              scissor_pixels(list.CmdBuffer[i].ClipRect, origin, scale, fb_w, fb_h);
+          EXPECT_EQ(confined, whole.intersected(region))
+              << "clip " << i << " region " << region.x0 << "," << region.y0 << " scale " << scale.x
+              << " origin " << origin.x;
+        }
+      }
+    }
+  }
+}
+
+// The whole interface, frame after frame, with the pointer moving, a window opening, the
+// meters and the radio's readings changing: the kept picture always equals a whole redraw.
+TEST(FrameDamage, TheKeptPictureAlwaysEqualsAWholeRedraw) {
+  for (const float scale : {1.0f, 1.25f}) {
+    SCOPED_TRACE(scale);
+    testing::TempDir dir;
+    app::ControllerApp app{testing::environment_in(dir)};
+    UiHarness ui(ImVec2(950, 600));
+    ui.io().DisplayFramebufferScale = ImVec2(scale, scale);
+    Screen screen(ui);
+    const UiHarness::Body body = [&] { gui::run_frame(app, ui.fonts()); };
+    int regions = 0;
+    auto step = [&](const char* what) {
+      SCOPED_TRACE(what);
+      regions += screen.frame(body).redraw == Redraw::Region ? 1 : 0;
+    };
+    step("first");
+    step("settled");
+    for (int x = 100; x < 950; x += 280) {
+      ui.move_mouse(ImVec2(static_cast<float>(x), 20));
+      step("pointer over the top bar");
+    }
+    app.show_comm_window = true;
+    step("window opened");
+    step("window placed");
+    app.status_text = "Liaison série perdue : Input/output error";
+    step("status text");
+    app.s_meter = 140;
+    app.frequency = 7'100'000;
+    step("readings");
+    ui.move_mouse(ImVec2(650, 850));
+    step("pointer over the main panel");
+    step("nothing new");
+    EXPECT_GT(regions, 0) << "some frames were redrawn in part";
+  }
+}
+
+}  // namespace
+}  // namespace veltrona::host
