@@ -287,8 +287,8 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   if (show) canvas_->show();
   canvas_->bind_for_reading();
   if (options_.after_render) {
-    RenderedFrame rendered{frames_, fb_w, fb_h, texture_uploads, repaint_handle(), plan.redraw,
-                           pixels, [this] { redraw_whole_ = true; }};
+    RenderedFrame rendered{frames_,          fb_w,        fb_h,   texture_uploads,
+                           repaint_handle(), plan.redraw, pixels, [this] { redraw_whole_ = true; }};
     options_.after_render(rendered);
   }
   if (show) glfwSwapBuffers(window_);
