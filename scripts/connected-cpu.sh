@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Measures the processor time the program takes while connected to the simulated IC-7300 with
-# the radio's scope streaming: starts the simulator and the program under a virtual X display,
-# presses "Connecter le Transceiver" with xdotool, lets the link settle, then reads the
-# program's user and system time over 10 s from /proc. Uses the Release build of scripts/run.sh.
+# the radio's scope streaming, in two conditions: the main window only, then with the scope
+# window open too. Starts the simulator and the program under a virtual X display, presses
+# "Connecter le Transceiver" with xdotool, lets the link settle, then reads over 10 s from /proc
+# the program's own threads and the software renderer's threads (llvmpipe-N) apart, and the
+# pixels its frames drew (the frame counter's own count). Uses the Release build of
+# scripts/run.sh; the program runs as veltrona-frame-stats (the same program with a counter of
+# what its frames draw) when that tool is built, else as veltrona without pixel counts.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELTRONA_BUILD_DIR:-$here/build}"
@@ -12,30 +16,46 @@ if [ ! -x "$build/src/main/veltrona" ] || [ ! -x "$build/tools/ic7300-sim/ic7300
   cmake --build "$build" -j "$(nproc)" --target veltrona ic7300-sim
 fi
 build="$(cd "$build" && pwd)"
+if [ -f "$here/tools/frame-stats/CMakeLists.txt" ] && [ -f "$build/build.ninja" ] &&
+  [ -z "${VELTRONA_NO_FRAME_STATS:-}" ]; then
+  cmake --build "$build" -j "$(nproc)" --target veltrona-frame-stats >/dev/null
+fi
 span="${MEASURE_SECONDS:-10}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-link="$work/ic7300"
+conditions="${CONDITIONS:-main scope}"
 
-"$build/tools/ic7300-sim/ic7300-sim" --link "$link" --log "$work/sim.log" </dev/null &
-simulator=$!
-trap 'kill "$simulator" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+measure() {
+  local condition=$1
+  local work
+  work="$(mktemp -d)"
+  local link="$work/ic7300"
+  "$build/tools/ic7300-sim/ic7300-sim" --link "$link" --log "$work/sim.log" </dev/null &
+  local simulator=$!
+  for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
 
-# The program's own settings: the simulator's port, and the scope output on.
-sqlite3 "$work/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
-  INSERT INTO settings VALUES ('port_name', '$link'), ('scope_enabled', '1');"
+  # The program's own settings: the simulator's port, the scope output on, and for the second
+  # condition the scope window open.
+  local scope_window=0
+  [ "$condition" = scope ] && scope_window=1
+  sqlite3 "$work/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+    INSERT INTO settings VALUES ('port_name', '$link'), ('scope_enabled', '1'),
+      ('scope_show_window', '$scope_window');"
 
-cat > "$work/measure.sh" <<INNER
+  local program="$build/src/main/veltrona"
+  [ -x "$build/tools/frame-stats/veltrona-frame-stats" ] && [ -z "${VELTRONA_NO_FRAME_STATS:-}" ] &&
+    program="$build/tools/frame-stats/veltrona-frame-stats $work/frames.txt"
+
+  cat > "$work/measure.sh" <<INNER
 #!/usr/bin/env bash
 set -euo pipefail
 cd "$work"
-"$build/src/main/veltrona" &
+$program &
 pid=\$!
 sleep 3
 window=\$(xdotool search --sync --name 'Veltrona' | head -1)
 read -r x y width <<<"\$(xdotool getwindowgeometry --shell "\$window" | awk -F= '/^X=/{x=\$2} /^Y=/{y=\$2} /^WIDTH=/{w=\$2} END {print x, y, w}')"
 xdotool mousemove \$((x + width - 80)) \$((y + 18)) click 1
+# The pointer leaves the window: nothing hovered, as for an operator watching.
+xdotool mousemove 1390 990
 sleep 3
 ticks() { awk '{print \$14 + \$15}' /proc/\$pid/stat; }
 # The program's own threads apart from the software renderer's (llvmpipe-N).
@@ -44,19 +64,35 @@ own_ticks() {
     case "\$(cat "\$task/comm")" in llvmpipe-*) ;; *) awk '{print \$14 + \$15}' "\$task/stat" ;; esac
   done | awk '{s += \$1} END {print s}'
 }
+counter() { [ -f frames.txt ] && tr ' ' '\n' < frames.txt | awk -F= -v k="\$1" '\$1 == k {print \$2}' || echo 0; }
 before=\$(ticks)
 own_before=\$(own_ticks)
+frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels)
 sleep $span
 after=\$(ticks)
 own_after=\$(own_ticks)
+frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels)
 hz=\$(getconf CLK_TCK)
 kill \$pid
 wait \$pid 2>/dev/null || true
-awk -v t=\$((after - before)) -v o=\$((own_after - own_before)) -v hz=\$hz -v s=$span \
-  'BEGIN { printf "connected-cpu: %.2f s of processor time in %d s: %.1f %% of one core, of which the program'"'"'s own threads %.1f %% (the rest is the software OpenGL renderer)\n", t / hz, s, 100 * t / hz / s, 100 * o / hz / s }'
+awk -v t=\$((after - before)) -v o=\$((own_after - own_before)) -v hz=\$hz -v s=$span -v c=$condition \
+  'BEGIN { printf "connected-cpu [%s]: %.2f s of processor time in %d s: %.2f %% of one core in all; own threads %.2f %%, rendering threads (llvmpipe) %.2f %%\n", c, t / hz, s, 100 * t / hz / s, 100 * o / hz / s, 100 * (t - o) / hz / s }'
+if [ -f frames.txt ]; then
+  awk -v f=\$((frames_after - frames_before)) -v d=\$((drawn_after - drawn_before)) -v p=\$((pixels_after - pixels_before)) -v s=$span -v c=$condition \
+    'BEGIN { printf "connected-cpu [%s]: %.1f frames/s run, %.1f frames/s drawn, %.3f million pixels drawn per second\n", c, f / s, d / s, p / s / 1e6 }'
+fi
 INNER
-chmod +x "$work/measure.sh"
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x1000x24" "$work/measure.sh"
-frames=$(grep -c . "$work/sim.log" || true)
-sweep_on=$(grep -ci '27 11 01' "$work/sim.log" || true)
-echo "connected-cpu: the simulator received $frames frames (scope switched on: $sweep_on)"
+  chmod +x "$work/measure.sh"
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x1000x24" "$work/measure.sh"
+  kill "$simulator" 2>/dev/null || true
+  wait "$simulator" 2>/dev/null || true
+  local frames sweep_on
+  frames=$(grep -c . "$work/sim.log" || true)
+  sweep_on=$(grep -ci '27 11 01' "$work/sim.log" || true)
+  echo "connected-cpu [$condition]: the simulator received $frames frames (scope switched on: $sweep_on)"
+  rm -rf "$work"
+}
+
+for condition in $conditions; do
+  measure "$condition"
+done
