@@ -54,6 +54,7 @@ sleep 3
 window=\$(xdotool search --sync --name 'Veltrona' | head -1)
 read -r x y width <<<"\$(xdotool getwindowgeometry --shell "\$window" | awk -F= '/^X=/{x=\$2} /^Y=/{y=\$2} /^WIDTH=/{w=\$2} END {print x, y, w}')"
 xdotool mousemove \$((x + width - 80)) \$((y + 18)) click 1
+sleep 1
 # The pointer leaves the window: nothing hovered, as for an operator watching.
 xdotool mousemove 1390 990
 sleep 3
