@@ -41,7 +41,7 @@ constexpr ImWchar kSymbolRanges[] = {
     0,
 };
 
-// The 36-point fonts only ever show the frequency's digits and dots.
+// The 22- and 36-point fonts only ever show the frequency's digits, dots and unit.
 constexpr ImWchar kDigitRanges[] = {0x0020, 0x00FF, 0};
 
 // Characters that shape emoji or text but must draw as nothing: the variation selectors and
@@ -61,6 +61,7 @@ constexpr FontSlot kSlots[] = {
     {Face::Regular, 10, &Fonts::regular_10, true},
     {Face::Regular, 11, &Fonts::regular_11, true},
     {Face::Regular, 13, &Fonts::regular_13, true},
+    {Face::Regular, 22, &Fonts::regular_22, false},
     {Face::Regular, 36, &Fonts::regular_36, false},
     {Face::Bold, kDefaultTextSize, &Fonts::bold, true},
     {Face::Bold, 11, &Fonts::bold_11, true},

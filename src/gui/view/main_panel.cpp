@@ -45,6 +45,7 @@ void draw_main_panel(const PanelContext& context) {
   draw_receiver_card(context, width);
   gap();
   draw_meter_card(context, width);
+  gap();
   draw_gains_opening_card(context, width);
   ImGui::EndGroup();
 

@@ -50,7 +50,7 @@ struct FrameScene {
   // The pointer over the VFO card, found by its title.
   void hover_vfo_card() {
     frame();
-    const auto title = ui.drawn().find_text("VFO");
+    const auto title = ui.drawn().find_text("ETAT DOUBLE VFO");
     ASSERT_TRUE(title.has_value());
     ui.move_mouse(ImVec2(title->box.min.x + 5, title->box.max.y + 20));
     frame();

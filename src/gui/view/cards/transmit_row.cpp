@@ -1,12 +1,34 @@
-// The transmit row; a titled placeholder until its content is built.
+// The transmit row: the keying button and, 6 points to its right, the 70-point lock button.
 #include "veltrona/gui/cards/transmit_row.hpp"
 
-#include "veltrona/gui/cards/placeholder_card.hpp"
+#include <imgui.h>
+
+#include "veltrona/gui/cards/panel_actions.hpp"
+#include "veltrona/gui/palette.hpp"
+#include "veltrona/gui/widgets/panel_button.hpp"
 
 namespace veltrona::gui {
 
+namespace {
+
+constexpr float kRowHeight = 32.0f;
+constexpr float kLockWidth = 70.0f;
+constexpr float kSpacing = 6.0f;
+
+}  // namespace
+
 void draw_transmit_row(const PanelContext& context, float width) {
-  placeholder_card("##tx_card", "ÉMISSION", width, 60.0f, context.fonts);
+  app::ControllerApp& app = context.app;
+  ImGui::PushID("##tx_row");
+  const float keying_width = width - (kLockWidth + kSpacing);
+  if (panel_button(app.ptt_active ? "TX ACTIF###keying" : "RX ACTIF###keying", app.ptt_active,
+                   palette::kKeyedRed, keying_width, kRowHeight, context.fonts))
+    toggle_keying(app);
+  ImGui::SameLine(0.0f, kSpacing);
+  if (panel_button(app.tx_lock ? "LOCK\nON###lock" : "LOCK\nOFF###lock", app.tx_lock,
+                   palette::kLockOrange, kLockWidth, kRowHeight, context.fonts))
+    toggle_tx_lock(app);
+  ImGui::PopID();
 }
 
 }  // namespace veltrona::gui

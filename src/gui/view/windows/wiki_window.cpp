@@ -32,7 +32,7 @@ void draw_wiki_window(const PanelContext& context, bool& open) {
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   ImGui::PushFont(fonts.italic_11);
-  ImGui::TextColored(palette::kHint.vec4(),
+  ImGui::TextColored(palette::kGreyText.vec4(),
                      "(Modifiez le fichier \"info.txt\" de l'application pour éditer ce texte)");
   ImGui::PopFont();
 }

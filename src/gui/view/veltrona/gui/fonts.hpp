@@ -24,6 +24,7 @@ struct Fonts {
   ImFont* regular_10 = nullptr;
   ImFont* regular_11 = nullptr;  // captions, panel buttons
   ImFont* regular_13 = nullptr;
+  ImFont* regular_22 = nullptr;  // the frequency's unit: Latin-1 only
   ImFont* regular_36 = nullptr;  // frequency digits: Latin-1 only
   ImFont* bold = nullptr;        // kDefaultTextSize
   ImFont* bold_11 = nullptr;

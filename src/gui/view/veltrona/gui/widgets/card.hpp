@@ -2,31 +2,21 @@
 // is laid out during the card's lifetime.
 #pragma once
 
-#include <imgui.h>
-
 #include "veltrona/gui/theme.hpp"
+#include "veltrona/gui/widgets/frame.hpp"
 
 namespace veltrona::gui {
 
-// A card around whatever is laid out during its lifetime: content inset by 12 points, then a
-// filled rounded rectangle with a border drawn behind it, and `id` pushed on the id stack so that
-// cards may hold items of the same label. With a `width`, the card is exactly that wide and its
-// content region narrowed to fit inside the margins; without, it takes the content's width. The
-// card ends as one item covering its whole rectangle (IsItemHovered after it asks about the card).
-class Card {
- public:
-  explicit Card(const char* id, float width = 0.0f);
-  ~Card();
-  Card(const Card&) = delete;
-  Card& operator=(const Card&) = delete;
+inline constexpr FrameLook kCardLook{kCardMargin,      kCardMargin, kCardRounding,
+                                     kCardBorderWidth, kCardBorder, kCardFill};
 
- private:
-  ImDrawList* draw_list_ = nullptr;
-  ImDrawListSplitter splitter_;
-  ImVec2 origin_;
-  float width_;
-  float saved_work_max_x_ = 0.0f;
-  float saved_content_max_x_ = 0.0f;
+// A card around whatever is laid out during its lifetime: content inset by 12 points, a filled
+// rounded rectangle with a border behind it, and `id` pushed on the id stack so that cards may
+// hold items of the same label. With a `width`, the card is exactly that wide; without, it takes
+// the content's width. IsItemHovered after the card asks about the whole card.
+class Card : public Frame {
+ public:
+  explicit Card(const char* id, float width = 0.0f) : Frame(id, kCardLook, width) {}
 };
 
 }  // namespace veltrona::gui

@@ -1,14 +1,14 @@
-// The card frame: its content is drawn first into a channel in front, the frame behind it once
+// The framed group: its content is drawn first into a channel in front, the frame behind it once
 // the content's size is known; a given width narrows the window's content region meanwhile.
+#include "veltrona/gui/widgets/frame.hpp"
+
 #include <imgui_internal.h>
 
 #include <algorithm>
 
-#include "veltrona/gui/widgets/card.hpp"
-
 namespace veltrona::gui {
 
-Card::Card(const char* id, float width) : width_(width) {
+Frame::Frame(const char* id, const FrameLook& look, float width) : look_(look), width_(width) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   draw_list_ = window->DrawList;
   origin_ = window->DC.CursorPos;
@@ -17,16 +17,16 @@ Card::Card(const char* id, float width) : width_(width) {
   if (width_ > 0.0f) {
     saved_work_max_x_ = window->WorkRect.Max.x;
     saved_content_max_x_ = window->ContentRegionRect.Max.x;
-    const float inner_max_x = origin_.x + width_ - kCardMargin;
+    const float inner_max_x = origin_.x + width_ - look_.margin_x;
     window->WorkRect.Max.x = inner_max_x;
     window->ContentRegionRect.Max.x = inner_max_x;
   }
-  ImGui::SetCursorScreenPos(ImVec2(origin_.x + kCardMargin, origin_.y + kCardMargin));
+  ImGui::SetCursorScreenPos(ImVec2(origin_.x + look_.margin_x, origin_.y + look_.margin_y));
   ImGui::BeginGroup();
   ImGui::PushID(id);
 }
 
-Card::~Card() {
+Frame::~Frame() {
   ImGui::PopID();
   ImGui::EndGroup();
   ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -35,19 +35,19 @@ Card::~Card() {
     window->ContentRegionRect.Max.x = saved_content_max_x_;
   }
   const ImVec2 content_max = ImGui::GetItemRectMax();
-  const float max_x = width_ > 0.0f ? origin_.x + width_ : content_max.x + kCardMargin;
-  const ImVec2 max(max_x, std::max(content_max.y, origin_.y + kCardMargin) + kCardMargin);
+  const float max_x = width_ > 0.0f ? origin_.x + width_ : content_max.x + look_.margin_x;
+  const ImVec2 max(max_x, std::max(content_max.y, origin_.y + look_.margin_y) + look_.margin_y);
 
   splitter_.SetCurrentChannel(draw_list_, 0);
-  draw_list_->AddRectFilled(origin_, max, kCardFill.packed(), kCardRounding);
-  draw_list_->AddRect(origin_, max, kCardBorder.packed(), kCardRounding, 0, kCardBorderWidth);
+  draw_list_->AddRectFilled(origin_, max, look_.fill.packed(), look_.rounding);
+  draw_list_->AddRect(origin_, max, look_.border.packed(), look_.rounding, 0, look_.border_width);
   splitter_.Merge(draw_list_);
 
-  // One item over the whole card, so that the layout continues below its border.
+  // One item over the whole frame, so that the layout continues below its border.
   window->DC.CursorPos = origin_;
-  const ImRect card(origin_, max);
-  ImGui::ItemSize(card.GetSize());
-  ImGui::ItemAdd(card, 0);
+  const ImRect frame(origin_, max);
+  ImGui::ItemSize(frame.GetSize());
+  ImGui::ItemAdd(frame, 0);
 }
 
 }  // namespace veltrona::gui

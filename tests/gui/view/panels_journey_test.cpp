@@ -1,0 +1,100 @@
+// The front panel against the simulated IC-7300 over a real pseudo-terminal: a band button, a
+// mode button, a knob drag and the keying button each reach the radio as its frames, and a turn
+// of the radio's dial reaches the readout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "../app/app_fixture.hpp"
+#include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/ic7300_sim/simulated_radio.hpp"
+#include "veltrona/testing/ui_harness.hpp"
+
+namespace veltrona::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct PanelJourney {
+  TempDir dir;
+  app::ControllerApp app{environment_in(dir)};
+  UiHarness ui;
+  std::unique_ptr<sim::SimulatedRadio> radio;
+
+  PanelJourney() {
+    auto started = sim::SimulatedRadio::start();
+    if (started) radio = std::move(*started);
+  }
+  UiHarness::Body body() {
+    return [this] { gui::run_frame(app, ui.fonts()); };
+  }
+  bool frames_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      ui.frame(body());
+      if (done()) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+  bool radio_received(std::initializer_list<std::uint8_t> command) {
+    std::vector<std::uint8_t> prefix{0xFE, 0xFE, 0x94, 0xE0};
+    prefix.insert(prefix.end(), command);
+    return radio->wait_for_frame(
+        [&](const sim::ReceivedFrame& frame) {
+          return frame.bytes.size() >= prefix.size() + 1 &&
+                 std::equal(prefix.begin(), prefix.end(), frame.bytes.begin()) &&
+                 frame.bytes[prefix.size()] == 0xFD;
+        },
+        3s);
+  }
+};
+
+TEST(PanelJourney, ButtonsKnobAndKeyingReachTheRadioAndItsDialReachesTheReadout) {
+  PanelJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  auto& app = journey.app;
+  auto& ui = journey.ui;
+  app.port_name = journey.radio->port_path();
+  app.vfo_step = 10;
+  ASSERT_TRUE(app.start_link());
+  ASSERT_TRUE(journey.radio->wait_for_log([](const auto& log) { return log.size() >= 30; }, 5s));
+  ui.frames(2, journey.body());
+
+  ui.click("40m", journey.body());
+  EXPECT_TRUE(journey.radio_received({0x05, 0x00, 0x00, 0x10, 0x07, 0x00}));  // 7 100 000 Hz
+  EXPECT_TRUE(journey.radio_received({0x06, 0x00, 0x01}));                    // LSB, FIL1
+
+  ui.click("CW", journey.body());
+  EXPECT_TRUE(journey.radio_received({0x06, 0x03, 0x01}));
+
+  ui.drag_item("##knob", ImVec2(12, 0), journey.body());
+  EXPECT_EQ(app.frequency, 7'100'020u);
+  EXPECT_TRUE(journey.radio_received({0x05, 0x20, 0x00, 0x10, 0x07, 0x00}));
+
+  ui.click("RX ACTIF###keying", journey.body());
+  EXPECT_TRUE(journey.radio_received({0x1C, 0x00, 0x01}));
+  EXPECT_TRUE(journey.frames_until([&] { return journey.radio->state().transmitting; }));
+  ui.click("TX ACTIF###keying", journey.body());
+  EXPECT_TRUE(journey.radio_received({0x1C, 0x00, 0x00}));
+
+  app.last_user_action = app::Clock::now() - 1s;
+  journey.radio->turn_dial(1'000);
+  EXPECT_TRUE(journey.frames_until([&] {
+    std::string readout;
+    std::vector<DrawnText> large;
+    for (const DrawnText& text : ui.drawn().texts())
+      if (text.font == ui.fonts().bold_36 || text.font == ui.fonts().regular_36)
+        large.push_back(text);
+    std::sort(large.begin(), large.end(),
+              [](const auto& a, const auto& b) { return a.box.min.x < b.box.min.x; });
+    for (const DrawnText& text : large)
+      readout += text.utf8;
+    return readout == "07.101.020";
+  }));
+  app.stop_link();
+}
+
+}  // namespace
+}  // namespace veltrona::testing
