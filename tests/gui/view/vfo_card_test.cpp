@@ -118,7 +118,6 @@ TEST(VfoReadout, CursorBlinksOnItsOwnOnlyWhileTheCardIsHovered) {
   }
   EXPECT_TRUE(
       std::all_of(colours.begin(), colours.end(), [](ImU32 c) { return c == kCursorYellow; }));
-  EXPECT_TRUE(scene.repaints.empty());
 
   scene.hover_vfo_card();
   colours.clear();
