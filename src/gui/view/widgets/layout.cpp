@@ -18,8 +18,17 @@ void vertical_separator(float spacing) {
 }
 
 void horizontal_separator(float spacing) {
+  // Dear ImGui's own separator spans the whole window; this one stays within the content
+  // region, so that a card's line does not cross the neighbouring columns.
   vertical_gap(spacing);
-  ImGui::Separator();
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 origin = window->DC.CursorPos;
+  const float right = origin.x + ImGui::GetContentRegionAvail().x;
+  const ImRect bb(origin, ImVec2(right, origin.y + 1.0f));
+  ImGui::ItemSize(ImVec2(0.0f, 1.0f));
+  if (ImGui::ItemAdd(bb, 0))
+    window->DrawList->AddLine(origin, ImVec2(right, origin.y),
+                              ImGui::GetColorU32(ImGuiCol_Separator));
   vertical_gap(spacing);
 }
 
