@@ -138,6 +138,10 @@ void ControllerApp::stop_link() {
   comm::stop_link(link, ptt_active);
 }
 
+void ControllerApp::finish_link() {
+  (void)comm::stop_link_and_wait(link, ptt_active);
+}
+
 void ControllerApp::refresh_ports() {
   if (!environment.list_ports) return;
   if (auto ports = environment.list_ports()) available_ports = std::move(*ports);
@@ -154,9 +158,13 @@ void ControllerApp::power_off() {
   comm::power_off(link, ptt_active);
 }
 
-void ControllerApp::persist_settings() {
-  (void)database.save_settings(settings_batch(*this));
-  (void)scope::save_history(scope, environment.waterfall_history());
+Status ControllerApp::persist_settings() {
+  // Both are attempted whatever the other did; the first failure is the one reported.
+  Status settings = database.save_settings(settings_batch(*this));
+  Status history = scope::save_history(scope, environment.waterfall_history());
+  if (!settings) return fail("réglages non enregistrés : " + settings.error());
+  if (!history) return fail("historique du waterfall non enregistré : " + history.error());
+  return {};
 }
 
 }  // namespace veltrona::app

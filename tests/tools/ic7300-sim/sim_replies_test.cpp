@@ -13,8 +13,8 @@ namespace {
 
 RadioState distinct_state() {
   RadioState s;
-  s.vfo[0] = {14'074'000, 0x01, 1, false};
-  s.vfo[1] = {7'100'000, 0x00, 2, false};
+  s.vfo[0] = {14'074'000, 0x01, 1, false, std::nullopt};
+  s.vfo[1] = {7'100'000, 0x00, 2, false, std::nullopt};
   s.af_gain = 11;
   s.rf_gain = 222;
   s.squelch = 33;
@@ -69,7 +69,6 @@ TEST_F(SimRepliesTest, AnswersEachPollOfTheWorkerInTheRadiosFormat) {
   const std::vector<Row> rows = {
       {to_radio({0x03}), from_radio({0x03, 0x00, 0x40, 0x07, 0x14, 0x00})},
       {to_radio({0x04}), from_radio({0x04, 0x01, 0x01})},
-      {to_radio({0x07}), from_radio({0x07, 0x00})},
       {to_radio({0x0F}), from_radio({0x0F, 0x00})},
       {to_radio({0x14, 0x01}), from_radio({0x14, 0x01, 0x00, 0x11})},
       {to_radio({0x14, 0x02}), from_radio({0x14, 0x02, 0x02, 0x22})},
@@ -115,7 +114,10 @@ TEST_F(SimRepliesTest, CarriesOutSetCommandsAndThePollReadsTheNewValueBack) {
       {{to_radio({0x07, 0x01})},
        to_radio({0x03}),
        from_radio({0x03, 0x00, 0x00, 0x10, 0x07, 0x00})},
-      {{to_radio({0x07, 0x01})}, to_radio({0x07}), from_radio({0x07, 0x01})},
+      // 07 alone selects VFO mode: FB, and the selected VFO stays B.
+      {{to_radio({0x07, 0x01}), to_radio({0x07})},
+       to_radio({0x03}),
+       from_radio({0x03, 0x00, 0x00, 0x10, 0x07, 0x00})},
       {{to_radio({0x07, 0xB0})}, to_radio({0x04}), from_radio({0x04, 0x00, 0x02})},
       {{to_radio({0x07, 0xA0}), to_radio({0x07, 0x01})},
        to_radio({0x03}),
