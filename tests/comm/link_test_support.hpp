@@ -80,23 +80,24 @@ inline std::vector<sim::ReceivedFrame> command_frames(const std::vector<sim::Rec
   return frames;
 }
 
-// The time between consecutive frames of `log` that `match` picks, from the radio's own
-// timestamps, at the given quantile of all such gaps (0.5: the median); zero with fewer than
-// two such frames.
-inline std::chrono::steady_clock::duration interval_quantile(
+// The time from each frame of `log` that `match` picks to the `count`-th such frame after it,
+// from the radio's own timestamps, at the given quantile of all such spans (0.5: the median);
+// zero with too few frames.
+inline std::chrono::steady_clock::duration span_quantile(
     const std::vector<sim::ReceivedFrame>& log,
-    const std::function<bool(const sim::ReceivedFrame&)>& match, double quantile) {
-  std::vector<std::chrono::steady_clock::duration> gaps;
-  std::optional<std::chrono::steady_clock::time_point> previous;
+    const std::function<bool(const sim::ReceivedFrame&)>& match, std::size_t count,
+    double quantile) {
+  std::vector<std::chrono::steady_clock::time_point> times;
   for (const auto& frame : log) {
-    if (!match(frame)) continue;
-    if (previous) gaps.push_back(frame.time - *previous);
-    previous = frame.time;
+    if (match(frame)) times.push_back(frame.time);
   }
-  if (gaps.empty()) return {};
-  const auto at = static_cast<std::size_t>(quantile * static_cast<double>(gaps.size() - 1));
-  std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(at), gaps.end());
-  return gaps[at];
+  if (count == 0 || times.size() <= count) return {};
+  std::vector<std::chrono::steady_clock::duration> spans;
+  for (std::size_t i = 0; i + count < times.size(); ++i)
+    spans.push_back(times[i + count] - times[i]);
+  const auto at = static_cast<std::size_t>(quantile * static_cast<double>(spans.size() - 1));
+  std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(at), spans.end());
+  return spans[at];
 }
 
 // The next event of kind T, skipping others, within `timeout`.
