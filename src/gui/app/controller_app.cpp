@@ -92,12 +92,15 @@ void ControllerApp::start_eibi_download() {
   if (status_receiver) return;
   auto [sender, receiver] = make_channel<std::string>();
   status_receiver.emplace(std::move(receiver));
-  database::start_eibi_download(database, environment.eibi_server, std::move(sender),
-                                environment.repaint);
+  eibi_download = database::start_eibi_download(database, environment.eibi_server,
+                                                std::move(sender), environment.repaint);
 }
 
 void ControllerApp::forget_finished_download() {
-  if (status_receiver && status_receiver->disconnected()) status_receiver.reset();
+  if (status_receiver && status_receiver->disconnected()) {
+    status_receiver.reset();
+    eibi_download = {};  // its thread has ended: joined at once
+  }
 }
 
 void ControllerApp::open_web_search(std::string_view name, std::uint64_t frequency_hz) {

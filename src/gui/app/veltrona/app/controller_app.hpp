@@ -102,6 +102,8 @@ struct ControllerApp {
   std::uint8_t lower_tab = 0;
   std::string status_text = "Prêt (memories.db actif)";
   std::optional<Receiver<std::string>> status_receiver;
+  // The download's thread, owned: the record's end abandons the transfer and joins it.
+  database::EibiDownloadThread eibi_download;
 
   // Station database views and the memory editor.
   std::vector<database::MemoryEntry> memories;
