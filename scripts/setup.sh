@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-symbola
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool mesa-utils libpng-dev g++-mingw-w64-x86-64 python3 dpkg-dev
-  libhamlib-utils
+  libhamlib-utils locales
 )
 
 sudo_cmd=()
@@ -56,5 +56,12 @@ if [ ! -f "$imgui_dir/imgui.h" ]; then
   version=$(grep -m1 'define IMGUI_VERSION ' "$work/unpacked/imgui.h" | sed 's/.*"\(.*\)".*/\1/')
   case "$version" in 1.86*) ;; *) echo "setup: expected Dear ImGui 1.86, Debian offers $version" >&2; exit 1 ;; esac
   rm -rf "$imgui_dir" && mv "$work/unpacked" "$imgui_dir" && rm -rf "$work"
+fi
+# A French numeric locale (decimal comma) for the tests that show numbers do not follow it.
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf8'; then
+  "${sudo_cmd[@]}" sed -i 's/^# *\(fr_FR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'fr_FR.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen >/dev/null
 fi
 echo "setup: dependencies ready"

@@ -49,33 +49,59 @@ std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& s) {
 
 namespace {
 
-// The port is opened exclusively, so a connection made while the previous worker still
-// finishes its queue would fail as busy. The worker holds the only other handle on its flag.
-void wait_for_worker_end(const StopFlag& flag) {
-  constexpr auto patience = std::chrono::milliseconds(1500);
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (flag.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+// Without a worker thread the program cannot work at all.
+[[noreturn]] void no_thread(const std::system_error& error) {
+  std::fprintf(stderr, "Impossible de lancer la liaison : %s\n", error.what());
+  std::abort();
+}
+
+void run_on_this_thread(LinkWorkerContext context, const std::shared_ptr<WorkerSignals>& signals) {
+  run_link_worker(std::move(context));  // the port is closed when this returns
+  signals->mark_ended();
 }
 
 }  // namespace
 
-Status spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
-                         Receiver<RadioCommand> commands, Sender<LinkEvent> events,
-                         StopFlag stop_flag, RepaintHandle repaint) {
+Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
+                                     Receiver<RadioCommand> commands, Sender<LinkEvent> events,
+                                     StopFlag stop_flag, RepaintHandle repaint) {
   auto port = SerialPort::open(port_name, baud_rate);
-  if (!port) return fail("Erreur d'ouverture: " + port.error());
-  LinkWorkerContext context{std::move(events), std::move(commands), std::move(repaint),
-                            std::move(stop_flag), std::move(port).value()};
+  if (!port) return fail(std::string(OPEN_FAILED_PREFIX) + port.error());
+  auto signals = std::make_shared<WorkerSignals>();
+  LinkWorkerContext context{std::move(events),    std::move(commands),     std::move(repaint),
+                            std::move(stop_flag), std::move(port).value(), signals};
   try {
-    std::thread(run_link_worker, std::move(context)).detach();
+    return LinkThread(std::thread(run_on_this_thread, std::move(context), signals), signals);
   } catch (const std::system_error& error) {
-    // Without a worker thread the program cannot work at all.
-    std::fprintf(stderr, "Impossible de lancer la liaison : %s\n", error.what());
-    std::abort();
+    no_thread(error);
   }
-  return {};
+}
+
+LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_name,
+                                   std::uint32_t baud_rate, Receiver<RadioCommand> commands,
+                                   Sender<LinkEvent> events, StopFlag stop_flag,
+                                   RepaintHandle repaint) {
+  auto signals = std::make_shared<WorkerSignals>();
+  auto body = [previous = std::move(previous), port_name, baud_rate, commands = std::move(commands),
+               events = std::move(events), stop_flag = std::move(stop_flag),
+               repaint = std::move(repaint), signals]() mutable {
+    previous.join();
+    auto port = SerialPort::open(port_name, baud_rate);
+    if (!port) {
+      if (events.send(event::LinkLost{std::string(OPEN_FAILED_PREFIX) + port.error()}))
+        repaint.request_repaint();
+      signals->mark_ended();
+      return;
+    }
+    run_on_this_thread(LinkWorkerContext{std::move(events), std::move(commands), std::move(repaint),
+                                         std::move(stop_flag), std::move(port).value(), signals},
+                       signals);
+  };
+  try {
+    return LinkThread(std::thread(std::move(body)), signals);
+  } catch (const std::system_error& error) {
+    no_thread(error);
+  }
 }
 
 Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
@@ -87,15 +113,26 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
   // A fresh flag rather than clearing the old one: the previous worker may not have seen its
   // raised flag yet, and must still end. A worker whose channel ends are being replaced here
   // could never be reached again, so its flag is raised too.
-  const StopFlag previous =
+  const StopFlag previous_flag =
       std::exchange(link.link_stop_flag, std::make_shared<std::atomic<bool>>(false));
-  previous->store(true);
-  wait_for_worker_end(previous);
+  previous_flag->store(true);
+  LinkThread previous = std::move(link.worker);
+  previous.request_stop();
 
-  Status spawned =
-      spawn_link_worker(port_name, baud_rate, std::move(command_receiver), std::move(event_sender),
-                        link.link_stop_flag, std::move(repaint));
-  if (!spawned) return spawned;
+  if (previous.running()) {
+    // The previous worker still holds the port while it writes its queue: the new one takes
+    // over when it has ended, and the interface goes on meanwhile.
+    link.worker = spawn_link_worker_after(std::move(previous), port_name, baud_rate,
+                                          std::move(command_receiver), std::move(event_sender),
+                                          link.link_stop_flag, std::move(repaint));
+  } else {
+    previous.join();  // it has ended: this returns at once
+    auto spawned =
+        spawn_link_worker(port_name, baud_rate, std::move(command_receiver),
+                          std::move(event_sender), link.link_stop_flag, std::move(repaint));
+    if (!spawned) return fail(spawned.error());
+    link.worker = std::move(spawned).value();
+  }
 
   link.connected = true;
   for (RadioCommand& command : resynchronisation_burst(state)) {
@@ -115,6 +152,11 @@ void stop_link(LinkHandle& link, bool ptt_active) {
   link.event_receiver.reset();
 }
 
+bool stop_link_and_wait(LinkHandle& link, bool ptt_active, std::chrono::milliseconds patience) {
+  stop_link(link, ptt_active);
+  return link.worker.finish_within(patience);
+}
+
 Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
                 const RadioSnapshot& state, RepaintHandle repaint) {
   Status started = start_link(link, port_name, baud_rate, state, std::move(repaint));
@@ -125,8 +167,8 @@ Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t ba
 
 void power_off(LinkHandle& link, bool ptt_active) {
   if (!link.connected) return;
+  // The worker writes everything queued before the Stop, 18 00 included, before it ends.
   if (link.command_sender) (void)link.command_sender->send(command::SetPower{false});
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   stop_link(link, ptt_active);
 }
 

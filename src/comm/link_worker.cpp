@@ -42,12 +42,13 @@ constexpr PollFrame menu_poll(Byte menu) {
 constexpr std::array<PollFrame, 4> TX_METER_POLLS{poll(0x15, 0x11), poll(0x15, 0x12),
                                                   poll(0x15, 0x13), poll(0x15, 0x14)};
 
-constexpr std::array<PollFrame, 21> SLOW_POLLS{
-    poll(0x03),       poll(0x04),       poll(0x07),       poll(0x0F),       poll(0x14, 0x01),
-    poll(0x14, 0x02), poll(0x14, 0x03), poll(0x14, 0x0A), poll(0x14, 0x0B), poll(0x14, 0x0E),
-    poll(0x14, 0x15), poll(0x16, 0x02), poll(0x11),       poll(0x16, 0x12), poll(0x1C, 0x01),
-    menu_poll(0x60),  menu_poll(0x65),  poll(0x16, 0x22), poll(0x16, 0x40), poll(0x14, 0x12),
-    poll(0x14, 0x06)};
+// No 07 here: on the radio, 07 alone selects VFO mode (leaving memory mode) and is answered
+// FB, never with the active VFO, which the program knows from the operator's own actions.
+constexpr std::array<PollFrame, 20> SLOW_POLLS{
+    poll(0x03),       poll(0x04),       poll(0x0F),       poll(0x14, 0x01), poll(0x14, 0x02),
+    poll(0x14, 0x03), poll(0x14, 0x0A), poll(0x14, 0x0B), poll(0x14, 0x0E), poll(0x14, 0x15),
+    poll(0x16, 0x02), poll(0x11),       poll(0x16, 0x12), poll(0x1C, 0x01), menu_poll(0x60),
+    menu_poll(0x65),  poll(0x16, 0x22), poll(0x16, 0x40), poll(0x14, 0x12), poll(0x14, 0x06)};
 
 constexpr Byte on_off(bool on) {
   return on ? 0x01 : 0x00;
@@ -152,11 +153,18 @@ void send_event(const LinkWorkerContext& context, LinkEvent event) {
   if (context.events.send(std::move(event))) context.repaint.request_repaint();
 }
 
-// Carries out queued commands, one per 20 ms, until the queue is empty or a Stop comes.
+bool is_unkey(const RadioCommand& command) {
+  const auto* ptt = std::get_if<command::SetPtt>(&command);
+  return ptt != nullptr && !ptt->on;
+}
+
+// Carries out queued commands, one per 20 ms, until the queue is empty or a Stop comes. Once
+// the owner's drain deadline has passed (the program is closing), only an unkey is written.
 void take_commands(LinkWorkerContext& context, WorkerState& state) {
   CommandWriter writer(context.port, state);
   while (auto next = context.commands.try_receive()) {
     if (std::holds_alternative<command::Stop>(*next)) return;
+    if (!is_unkey(*next) && context.signals->past_drain_deadline(Clock::now())) continue;
     std::visit(writer, *next);
     std::this_thread::sleep_for(COMMAND_PAUSE);
   }
@@ -193,7 +201,7 @@ void run_link_worker(LinkWorkerContext context) {
   state.meter_timer = state.tx_state_timer = state.slow_poll_timer = state.last_frame_time = start;
 
   while (true) {
-    if (context.stop_flag->load()) {
+    if (context.stop_flag->load() || context.signals->stop_requested.load()) {
       // What was queued before the Stop still goes out, so the unkey that a disconnect sends
       // first can never be left behind with the transmitter keyed.
       take_commands(context, state);

@@ -1,9 +1,9 @@
 // Strict number parsing and shortest float formatting.
 #include "veltrona/decimal.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -50,28 +50,59 @@ std::optional<std::int64_t> parse_signed(std::string_view text, std::int64_t min
 }
 
 namespace {
-// strtod/strtof accept leading white space and hexadecimal forms; the decimal reading does not.
-template <class Float, class Convert>
-std::optional<Float> parse_floating(std::string_view text, Convert convert) {
-  if (text.empty()) return std::nullopt;
-  if (trim(text.substr(0, 1)).empty()) return std::nullopt;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) return std::nullopt;
+// std::from_chars reads the same whatever the process locale (a French locale would take a
+// comma for the decimal point with strtod). It takes no leading '+', no white space and no
+// hexadecimal form in its general format; the '+' of the standard reading is allowed here.
+// The power of ten of the leading significant digit of a decimal number text (unsigned).
+std::int64_t decimal_magnitude(std::string_view number) {
+  const auto exponent_at = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, exponent_at);
+  std::int64_t exponent = 0;
+  if (exponent_at != std::string_view::npos) {
+    std::string_view digits = number.substr(exponent_at + 1);
+    const bool below = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+      digits.remove_prefix(1);
+    const auto value = parse_digits(digits.substr(0, 15), UINT64_MAX).value_or(0);
+    exponent = below ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
   }
-  const std::string owned(text);
-  char* end = nullptr;
-  const Float value = convert(owned.c_str(), &end);
-  if (end != owned.c_str() + owned.size()) return std::nullopt;
+  const auto point = std::min(mantissa.find('.'), mantissa.size());
+  const auto first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return std::numeric_limits<std::int64_t>::min();
+  const auto lead = first < point ? static_cast<std::int64_t>(point - first - 1)
+                                  : -static_cast<std::int64_t>(first - point);
+  return lead + exponent;
+}
+
+template <class Float>
+std::optional<Float> parse_floating(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  Float value{};
+  const char* const last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::general);
+  if (end != last) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    // As the standard reading does: too large is infinite, too small is zero.
+    const bool negative = text.front() == '-';
+    const Float huge = std::numeric_limits<Float>::infinity();
+    if (decimal_magnitude(negative ? text.substr(1) : text) > 0) return negative ? -huge : huge;
+    return negative ? -Float{0} : Float{0};
+  }
+  if (error != std::errc()) return std::nullopt;
   return value;
 }
 }  // namespace
 
 std::optional<double> parse_double(std::string_view text) {
-  return parse_floating<double>(text, [](const char* s, char** e) { return std::strtod(s, e); });
+  return parse_floating<double>(text);
 }
 
 std::optional<float> parse_float(std::string_view text) {
-  return parse_floating<float>(text, [](const char* s, char** e) { return std::strtof(s, e); });
+  return parse_floating<float>(text);
 }
 
 std::string format_float_shortest(float value) {

@@ -36,8 +36,23 @@ void append_record(std::string& content, std::initializer_list<std::string_view>
 
 // Replaces the rows of one table inside one transaction: `delete_sql`, then `insert_rows`
 // over the records after the header, then COMMIT. Any failure leaves the table as it was.
+// The records after the header that may be imported (a line cut at an unclosed quote is a
+// bad line, skipped like one with too few fields).
+std::vector<std::string_view> data_records(std::string_view text, std::size_t fields) {
+  const auto records = csv_records(text, fields);
+  std::vector<std::string_view> usable;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    if (!records[i].unclosed_quote) usable.push_back(records[i].text);
+  }
+  return usable;
+}
+
+constexpr std::size_t kMemoryFields = 4;
+constexpr std::size_t kSettingFields = 2;
+constexpr std::size_t kScheduleFields = 5;
+
 template <class InsertRows>
-Status replace_table(const StationDatabase& database, std::string_view text,
+Status replace_table(const StationDatabase& database, std::string_view text, std::size_t fields,
                      std::string_view delete_sql, InsertRows insert_rows) {
   auto connection = database.open_connection();
   if (!connection) return fail(connection.error());
@@ -45,8 +60,8 @@ Status replace_table(const StationDatabase& database, std::string_view text,
   // A table that cannot be emptied (locked by another writer) must not be appended to.
   Status outcome = connection->execute(delete_sql);
   if (outcome) {
-    const auto records = csv_records(text);
-    insert_rows(*connection, std::span(records).subspan(records.empty() ? 0 : 1));
+    const auto records = data_records(text, fields);
+    insert_rows(*connection, std::span<const std::string_view>(records));
     outcome = connection->execute("COMMIT");
   }
   connection->rollback_if_open();
@@ -73,13 +88,13 @@ Status import_memories_csv(const StationDatabase& database, const std::filesyste
   const auto text = read_utf8_file(file);
   if (!text) return fail(text.error());
   return replace_table(
-      database, *text, "DELETE FROM memories",
+      database, *text, kMemoryFields, "DELETE FROM memories",
       [](const Connection& connection, std::span<const std::string_view> records) {
         auto insert = connection.prepare(kInsertMemorySql);
         if (!insert) return;
         for (const std::string_view record : records) {
           const auto fields = csv_split_line(record);
-          if (fields.size() < 4) continue;
+          if (fields.size() < kMemoryFields) continue;
           const auto field = [&](std::size_t i) -> std::string_view {
             return i < fields.size() ? std::string_view(fields[i]) : std::string_view();
           };
@@ -110,16 +125,16 @@ Status export_settings_csv(const StationDatabase& database, const std::filesyste
 Status import_settings_csv(const StationDatabase& database, const std::filesystem::path& file) {
   const auto text = read_utf8_file(file);
   if (!text) return fail(text.error());
-  const auto records = csv_records(*text);
+  const auto records = data_records(*text, kSettingFields);
   // Each line is stored on its own; a line that cannot be stored does not stop the others,
   // but the import is not reported as a success.
   Status first_failure;
   const auto note = [&](const Status& status) {
     if (!status && first_failure) first_failure = status;
   };
-  for (std::size_t i = 1; i < records.size(); ++i) {
-    const auto fields = csv_split_line(records[i]);
-    if (fields.size() < 2) continue;
+  for (const std::string_view record : records) {
+    const auto fields = csv_split_line(record);
+    if (fields.size() < kSettingFields) continue;
     auto connection = database.open_connection();
     if (!connection) {
       note(fail(connection.error()));
@@ -158,13 +173,13 @@ Status export_eibi_csv(const StationDatabase& database, const std::filesystem::p
 Status import_eibi_csv(const StationDatabase& database, const std::filesystem::path& file) {
   const auto text = read_utf8_file(file);
   if (!text) return fail(text.error());
-  return replace_table(database, *text, "DELETE FROM eibi",
+  return replace_table(database, *text, kScheduleFields, "DELETE FROM eibi",
                        [](const Connection& connection, std::span<const std::string_view> records) {
                          auto insert = connection.prepare(kInsertScheduleSql);
                          if (!insert) return;
                          for (const std::string_view record : records) {
                            const auto fields = csv_split_line(record);
-                           if (fields.size() < 5) continue;
+                           if (fields.size() < kScheduleFields) continue;
                            insert->reset();
                            const bool bound =
                                insert->bind_int64(1, number_or(parse_unsigned(fields[0]), 0)) &&

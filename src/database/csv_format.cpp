@@ -38,9 +38,37 @@ std::vector<std::string> csv_split_line(std::string_view record) {
 }
 
 namespace {
+// Whether `line` read alone is a complete record of at least `fields` fields: every quote it
+// opens is closed again on the line.
+bool is_whole_record(std::string_view line, std::size_t fields) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  bool in_quotes = false;
+  std::size_t count = 1;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      if (!in_quotes) {
+        in_quotes = true;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        ++i;
+      } else {
+        in_quotes = false;
+      }
+    } else if (c == ';' && !in_quotes) {
+      ++count;
+    }
+  }
+  return !in_quotes && count >= fields;
+}
+
+std::string_view line_after(std::string_view text, std::size_t line_feed) {
+  const std::string_view rest = text.substr(line_feed + 1);
+  return rest.substr(0, rest.find('\n'));
+}
+
 // Where the record starting at `text` ends: the position of its terminating LF, or npos when
-// it runs to the end of the text.
-std::size_t record_end(std::string_view text) {
+// it runs to the end of the text. `cut_short` is set when a quote was still open there.
+std::size_t record_end(std::string_view text, std::size_t fields, bool& cut_short) {
   bool in_quotes = false;
   bool quotes_opened_field = false;  // only such quotes may hold a line break
   bool at_field_start = true;
@@ -59,8 +87,14 @@ std::size_t record_end(std::string_view text) {
       continue;
     }
     if (c == '\n') {
-      if (in_quotes && quotes_opened_field) continue;
-      return i;
+      if (!(in_quotes && quotes_opened_field)) return i;
+      // A stray quote must not swallow the good record after it: a field that would go on
+      // into a line that is a record of its own was never a quoted line break.
+      if (is_whole_record(line_after(text, i), fields)) {
+        cut_short = true;
+        return i;
+      }
+      continue;
     }
     at_field_start = !in_quotes && c == ';';
   }
@@ -70,14 +104,15 @@ std::size_t record_end(std::string_view text) {
 }
 }  // namespace
 
-std::vector<std::string_view> csv_records(std::string_view text) {
-  std::vector<std::string_view> records;
+std::vector<CsvRecord> csv_records(std::string_view text, std::size_t fields) {
+  std::vector<CsvRecord> records;
   while (!text.empty()) {
-    const std::size_t end = record_end(text);
+    bool cut_short = false;
+    const std::size_t end = record_end(text, fields, cut_short);
     std::string_view record = text.substr(0, end);
     if (end != std::string_view::npos && !record.empty() && record.back() == '\r')
       record.remove_suffix(1);
-    records.push_back(record);
+    records.push_back({record, cut_short});
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }

@@ -27,18 +27,23 @@ class Reporter {
   const RepaintHandle& repaint_;
 };
 
-HttpRequest schedule_request(const EibiServer& server) {
-  return HttpRequest{server.host,          server.port,
-                     kEibiSchedulePath,    server.connect_timeout,
-                     server.stall_timeout, server.max_body_bytes};
+HttpRequest schedule_request(const EibiServer& server, const std::atomic<bool>* cancel) {
+  return HttpRequest{server.host,
+                     server.port,
+                     kEibiSchedulePath,
+                     server.connect_timeout,
+                     server.stall_timeout,
+                     server.max_body_bytes,
+                     cancel};
 }
 }  // namespace
 
 void download_eibi(const StationDatabase& database, const EibiServer& server,
-                   const Sender<std::string>& progress, const RepaintHandle& repaint) {
+                   const Sender<std::string>& progress, const RepaintHandle& repaint,
+                   const std::atomic<bool>* cancel) {
   const Reporter reporter(progress, repaint);
   reporter.report("Téléchargement de la base EiBi (A26)...");
-  HttpOutcome outcome = http_get(schedule_request(server));
+  HttpOutcome outcome = http_get(schedule_request(server, cancel));
   if (const auto* failed = std::get_if<HttpRequestFailed>(&outcome)) {
     reporter.report("Erreur réseau : " + failed->reason);
     return;
@@ -58,19 +63,45 @@ void download_eibi(const StationDatabase& database, const EibiServer& server,
   reporter.report("Succès ! " + std::to_string(*imported) + " stations enregistrées.");
 }
 
-void start_eibi_download(StationDatabase database, EibiServer server, Sender<std::string> progress,
-                         RepaintHandle repaint) {
+EibiDownloadThread::EibiDownloadThread(std::thread thread,
+                                       std::shared_ptr<std::atomic<bool>> cancel)
+    : thread_(std::move(thread)), cancel_(std::move(cancel)) {}
+
+EibiDownloadThread& EibiDownloadThread::operator=(EibiDownloadThread&& other) noexcept {
+  if (this != &other) {
+    cancel_and_join();
+    thread_ = std::move(other.thread_);
+    cancel_ = std::move(other.cancel_);
+  }
+  return *this;
+}
+
+EibiDownloadThread::~EibiDownloadThread() {
+  cancel_and_join();
+}
+
+void EibiDownloadThread::cancel_and_join() {
+  if (!thread_.joinable()) return;
+  cancel_->store(true);
+  thread_.join();
+}
+
+EibiDownloadThread start_eibi_download(StationDatabase database, EibiServer server,
+                                       Sender<std::string> progress, RepaintHandle repaint) {
   // Copies kept for telling the interface when no thread can be started at all.
   const Sender<std::string> fallback_progress = progress;
   const RepaintHandle fallback_repaint = repaint;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
   try {
-    std::thread([database = std::move(database), server = std::move(server),
-                 progress = std::move(progress), repaint = std::move(repaint)] {
-      download_eibi(database, server, progress, repaint);
-    }).detach();
+    std::thread thread([database = std::move(database), server = std::move(server),
+                        progress = std::move(progress), repaint = std::move(repaint), cancel] {
+      download_eibi(database, server, progress, repaint, cancel.get());
+    });
+    return EibiDownloadThread(std::move(thread), std::move(cancel));
   } catch (const std::system_error& error) {
     Reporter(fallback_progress, fallback_repaint)
         .report(std::string("Erreur réseau : ") + error.what());
+    return {};
   }
 }
 

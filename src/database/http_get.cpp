@@ -33,6 +33,12 @@ std::size_t take_body(char* data, std::size_t size, std::size_t count, void* use
   return length;
 }
 
+// Called by libcurl several times a second during a transfer: non-zero abandons it.
+int keep_going(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
 std::string bracketed_if_ipv6(const std::string& host) {
   if (host.find(':') != std::string::npos && !host.starts_with('[')) return "[" + host + "]";
   return host;
@@ -63,6 +69,11 @@ HttpOutcome http_get(const HttpRequest& request) {
       static_cast<long>(std::max<std::chrono::seconds::rep>(request.stall_timeout.count(), 1)));
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, take_body);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+  if (request.cancel != nullptr) {
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, keep_going);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, request.cancel);
+  }
 
   const CURLcode code = curl_easy_perform(handle);
   long status = 0;
@@ -77,6 +88,7 @@ HttpOutcome http_get(const HttpRequest& request) {
       return HttpRequestFailed{"le serveur a répondu HTTP " + std::to_string(status)};
     return HttpBody{std::move(sink.bytes)};
   }
+  if (code == CURLE_ABORTED_BY_CALLBACK) return HttpRequestFailed{"téléchargement interrompu"};
   std::string reason = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
   const bool answered_with_success = status >= 200 && status <= 299;
   const bool bound_reached = code == CURLE_OPERATION_TIMEDOUT;

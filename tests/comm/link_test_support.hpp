@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -47,8 +48,7 @@ inline bool is_poll(const Bytes& frame) {
   if (frame.size() < 6 || frame.size() > 9) return false;
   const std::uint8_t command = frame[4];
   if (frame.size() == 6) {
-    return command == 0x03 || command == 0x04 || command == 0x07 || command == 0x0F ||
-           command == 0x11;
+    return command == 0x03 || command == 0x04 || command == 0x0F || command == 0x11;
   }
   if (frame.size() == 9) {
     return command == 0x1A && frame[5] == 0x05 && frame[6] == 0x00 &&
@@ -78,6 +78,26 @@ inline std::vector<sim::ReceivedFrame> command_frames(const std::vector<sim::Rec
     if (!is_poll(f.bytes)) frames.push_back(f);
   }
   return frames;
+}
+
+// The time from each frame of `log` that `match` picks to the `count`-th such frame after it,
+// from the radio's own timestamps, at the given quantile of all such spans (0.5: the median);
+// zero with too few frames.
+inline std::chrono::steady_clock::duration span_quantile(
+    const std::vector<sim::ReceivedFrame>& log,
+    const std::function<bool(const sim::ReceivedFrame&)>& match, std::size_t count,
+    double quantile) {
+  std::vector<std::chrono::steady_clock::time_point> times;
+  for (const auto& frame : log) {
+    if (match(frame)) times.push_back(frame.time);
+  }
+  if (count == 0 || times.size() <= count) return {};
+  std::vector<std::chrono::steady_clock::duration> spans;
+  for (std::size_t i = 0; i + count < times.size(); ++i)
+    spans.push_back(times[i + count] - times[i]);
+  const auto at = static_cast<std::size_t>(quantile * static_cast<double>(spans.size() - 1));
+  std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(at), spans.end());
+  return spans[at];
 }
 
 // The next event of kind T, skipping others, within `timeout`.
@@ -132,17 +152,19 @@ struct LinkUnderTest {
   StopFlag stop_flag = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<std::size_t>> repaints =
       std::make_shared<std::atomic<std::size_t>>(0);
+  LinkThread thread;
 
  private:
   LinkUnderTest(sim::SimulatedRadio& radio,
                 std::pair<Sender<RadioCommand>, Receiver<RadioCommand>> command_channel,
                 std::pair<Sender<LinkEvent>, Receiver<LinkEvent>> event_channel)
       : commands(std::move(command_channel.first)), events(std::move(event_channel.second)) {
-    const Status started = spawn_link_worker(
+    auto started = spawn_link_worker(
         radio.port_path(), 115200, std::move(command_channel.second),
         std::move(event_channel.first), stop_flag,
         RepaintHandle([counter = repaints](std::chrono::milliseconds) { counter->fetch_add(1); }));
     EXPECT_TRUE(started) << started.error();
+    if (started) thread = std::move(started).value();
   }
 };
 

@@ -32,6 +32,8 @@ using test::LinkUnderTest;
 
 TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
   auto radio = test::start_radio();
+  // Every item away from its default (VFO B active, NR, scope and transmitter on), so that an
+  // item the burst did not take from the state shows.
   RadioSnapshot state;
   state.frequency_a = 7'100'000;
   state.frequency_b = 14'074'000;
@@ -41,7 +43,7 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
   state.filter_b = 2;
   state.is_data_mode_a = false;
   state.is_data_mode_b = true;
-  state.active_vfo = 0;
+  state.active_vfo = 1;
   state.split_active = true;
   state.af_gain = 128;
   state.rf_gain = 255;
@@ -55,13 +57,13 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
   state.agc = 3;
   state.tuner = true;
   state.noise_blanker = true;
-  state.noise_reduction = false;
+  state.noise_reduction = true;
   state.noise_blanker_level = 40;
   state.noise_reduction_level = 60;
-  state.scope_enabled = false;
+  state.scope_enabled = true;
   state.usb_rx_level = 200;
   state.usb_tx_level = 30;
-  state.ptt_active = false;
+  state.ptt_active = true;
 
   LinkHandle link;
   ASSERT_TRUE(start_link(link, radio->port_path(), 115200, state, {}));
@@ -76,7 +78,7 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
       controller_frame({0x05, 0x00, 0x40, 0x07, 0x14, 0x00}),
       controller_frame({0x06, 0x01, 0x02}),
       controller_frame({0x1A, 0x06, 0x01, 0x02}),  // data mode carries the last filter sent
-      controller_frame({0x07, 0x00}),
+      controller_frame({0x07, 0x01}),
       controller_frame({0x0F, 0x01}),
       controller_frame({0x14, 0x01, 0x01, 0x28}),
       controller_frame({0x14, 0x02, 0x02, 0x55}),
@@ -90,14 +92,14 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
       controller_frame({0x16, 0x12, 0x03}),
       controller_frame({0x1C, 0x01, 0x01}),
       controller_frame({0x16, 0x22, 0x01}),
-      controller_frame({0x16, 0x40, 0x00}),
+      controller_frame({0x16, 0x40, 0x01}),
       controller_frame({0x14, 0x12, 0x00, 0x40}),
       controller_frame({0x14, 0x06, 0x00, 0x60}),
-      controller_frame({0x27, 0x10, 0x00}),
-      controller_frame({0x27, 0x11, 0x00}),
+      controller_frame({0x27, 0x10, 0x01}),
+      controller_frame({0x27, 0x11, 0x01}),
       controller_frame({0x1A, 0x05, 0x00, 0x60, 0x02, 0x00}),
       controller_frame({0x1A, 0x05, 0x00, 0x65, 0x00, 0x30}),
-      controller_frame({0x1C, 0x00, 0x00}),
+      controller_frame({0x1C, 0x00, 0x01}),
   };
   ASSERT_TRUE(radio->wait_for_log(
       [&](const std::vector<ReceivedFrame>& log) { return log.size() > expected.size(); }, 5s));
@@ -119,12 +121,13 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
   EXPECT_GE(shortest, 15ms);
   EXPECT_GE(whole, COMMAND_PAUSE * static_cast<int>(expected.size() - 1) - 5ms);
 
-  // A short mode reply (VFO A: LSB, filter 3) reports the data flag the burst sent last,
-  // that of VFO B.
+  // Unkeyed, the slow polls come back: the mode reply is VFO B's (USB, filter 2), with the
+  // data flag the burst sent last.
+  (void)link.command_sender->send(command::SetPtt{false});
   auto mode = test::wait_for_event<event::Mode>(*link.event_receiver, 5s);
   ASSERT_TRUE(mode);
-  EXPECT_EQ(mode->mode, Mode::Lsb);
-  EXPECT_EQ(mode->filter, 3);
+  EXPECT_EQ(mode->mode, Mode::Usb);
+  EXPECT_EQ(mode->filter, 2);
   EXPECT_TRUE(mode->data);
   const StopFlag flag = link.link_stop_flag;
   stop_link(link, false);
@@ -197,10 +200,10 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
       slow.push_back(f.bytes);
     }
   }
-  // The 21 slow polls in their order, from the first.
+  // The 20 slow polls in their order, from the first. No 07: on the radio it would select
+  // VFO mode (leaving memory mode) every round.
   const std::vector<Bytes> slow_order = {controller_frame({0x03}),
                                          controller_frame({0x04}),
-                                         controller_frame({0x07}),
                                          controller_frame({0x0F}),
                                          controller_frame({0x14, 0x01}),
                                          controller_frame({0x14, 0x02}),
@@ -224,11 +227,32 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
   for (std::size_t i = 0; i < slow.size(); ++i) {
     EXPECT_EQ(slow[i], slow_order[i % slow_order.size()]) << "slow poll " << i;
   }
-  // Meters every 40 ms and the transmit state every 80 ms, each on the first cycle after.
+  // Meters every 40 ms, the transmit state every 80 ms and the slow polls every 150 ms, each
+  // on the first worker cycle after its period: five periods in a row take at least five
+  // periods and at most five worker cycles (≈ 15 ms each, longer on a loaded machine) more.
+  // The lowest tenth of those spans sits just above five periods whatever the load, where a
+  // period 10 ms longer can never put it; spans of five keep the radio's own reading jitter
+  // small beside them (the median of single gaps moves up with the length of a cycle).
+  const auto median = [&](const std::function<bool(const ReceivedFrame&)>& match) {
+    return test::span_quantile(log, match, 5, 0.1);
+  };
+  const auto s_meter_gap = median([](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x15, 0x02});
+  });
+  const auto tx_state_gap = median([](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x1C, 0x00});
+  });
+  const auto slow_gap = median([](const ReceivedFrame& f) {
+    return f.bytes != controller_frame({0x15, 0x02}) && f.bytes != controller_frame({0x1C, 0x00});
+  });
+  EXPECT_GE(s_meter_gap, 190ms);
+  EXPECT_LT(s_meter_gap, 250ms);
+  EXPECT_GE(tx_state_gap, 390ms);
+  EXPECT_LT(tx_state_gap, 500ms);
+  EXPECT_GE(slow_gap, 740ms);
+  EXPECT_LT(slow_gap, 850ms);
   EXPECT_GE(s_meter, 45u);
-  EXPECT_LE(s_meter, 88u);
   EXPECT_GE(tx_state, 25u);
-  EXPECT_LE(tx_state, 44u);
 
   // Every delivered event asked for a repaint.
   worker.stop_flag->store(true);
@@ -267,6 +291,20 @@ TEST(LinkWorker, SwitchesToTheTransmitTimetableAndBackOnTheRadiosWord) {
                          controller_frame({0x15, 0x13}), controller_frame({0x15, 0x14})};
   ASSERT_GE(meters.size(), 16u);
   ASSERT_LE(meters.size(), 26u);
+  // One meter every 40 ms, the transmit state every 80 ms, on the radio's timestamps (spans
+  // of five, as on the receive timetable).
+  const auto meter_gap = test::span_quantile(
+      keyed, [](const ReceivedFrame& f) { return f.bytes[4] == 0x15; }, 5, 0.1);
+  const auto tx_state_gap = test::span_quantile(
+      keyed,
+      [](const ReceivedFrame& f) {
+        return f.bytes == controller_frame({0x1C, 0x00});
+      },
+      5, 0.1);
+  EXPECT_GE(meter_gap, 190ms);
+  EXPECT_LT(meter_gap, 250ms);
+  EXPECT_GE(tx_state_gap, 390ms);
+  EXPECT_LT(tx_state_gap, 500ms);
   const auto first = std::find(std::begin(order), std::end(order), meters[0]) - std::begin(order);
   for (std::size_t i = 0; i < meters.size(); ++i) {
     EXPECT_EQ(meters[i], order[(first + i) % 4]) << "meter poll " << i;
@@ -334,6 +372,13 @@ TEST(LinkWorker, SilentRadioEndsTheLinkOnceWithTheCatText) {
   EXPECT_GE(elapsed, 2400ms);
   EXPECT_LE(elapsed, 4000ms);
   ASSERT_TRUE(worker.wait_until_ended(1s));
+  // The worker polled for 2.5 s of silence and then stopped: the radio's log, from the first
+  // poll (one meter period after the start) to the last, spans that much.
+  const auto log = radio->received_frames();
+  ASSERT_GE(log.size(), 2u);
+  const auto polled_for = log.back().time - log.front().time;
+  EXPECT_GE(polled_for, 2300ms);
+  EXPECT_LT(polled_for, 2700ms);
   EXPECT_FALSE(worker.events.try_receive()) << "exactly one event";
   EXPECT_EQ(test::open_descriptors_on(radio->port_path()), radio_own) << "port closed";
 }
@@ -443,13 +488,18 @@ TEST(LinkControl, StartRightAfterStopLeavesNoOldWorkerRunning) {
   const Sender<RadioCommand> first_commands = *link.command_sender;
   stop_link(link, true);  // the first worker is still busy with its burst
   ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+  // The new connection did not wait for the first worker: that one still writes its queue,
+  // and the new worker takes the port over once it has ended.
+  EXPECT_TRUE(first_commands.receiver_alive()) << "start_link waited for the previous worker";
 
   const auto deadline = std::chrono::steady_clock::now() + 3s;
   while (first_commands.receiver_alive() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_FALSE(first_commands.receiver_alive()) << "the first worker still runs";
-  EXPECT_EQ(test::open_descriptors_on(radio->port_path()), radio_own + 1);
+  // The new worker opens the port once the first has let it go.
+  EXPECT_TRUE(test::wait_until(
+      [&] { return test::open_descriptors_on(radio->port_path()) == radio_own + 1; }, 2s));
   EXPECT_TRUE(link.connected);
   EXPECT_TRUE(test::wait_for_event<event::Meter>(*link.event_receiver, 3s));
   const StopFlag flag = link.link_stop_flag;
@@ -484,6 +534,73 @@ TEST(LinkControl, StopUnkeysFirstThenPowerOffSwitchesTheRadioOff) {
   // Once disconnected, switching off does nothing.
   power_off(link, false);
   EXPECT_FALSE(link.connected);
+}
+
+TEST(LinkControl, HandleOwnsItsWorkerAndJoinsItWhenItGoes) {
+  auto radio = test::start_radio();
+  const int radio_own = test::open_descriptors_on(radio->port_path());
+  std::optional<Sender<RadioCommand>> commands;
+  {
+    LinkHandle link;
+    ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+    commands = *link.command_sender;
+    ASSERT_TRUE(test::wait_for_event<event::Meter>(*link.event_receiver, 3s));
+    stop_link(link, true);
+  }
+  // Gone with its handle: the thread was joined, so the port is already closed and the unkey
+  // that stop_link queued has reached the radio.
+  EXPECT_FALSE(commands->receiver_alive());
+  EXPECT_EQ(test::open_descriptors_on(radio->port_path()), radio_own);
+  const auto written = command_frames(radio->received_frames());
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.back().bytes, controller_frame({0x1C, 0x00, 0x00}));
+}
+
+TEST(LinkControl, StopAndWaitUnkeysAndClosesThePortWithinItsPatience) {
+  struct Case {
+    const char* what;
+    int queued_commands;  // commands still queued when the stop comes
+    bool whole_queue_written;
+  };
+  const Case cases[] = {
+      {"short queue: everything queued goes out", 5, true},
+      // 200 commands take 4 s: past the drain deadline only the unkey is still written.
+      {"long queue: the unkey still goes out, in time", 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto radio = test::start_radio();
+    const int radio_own = test::open_descriptors_on(radio->port_path());
+    LinkHandle link;
+    ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+    (void)link.command_sender->send(command::SetPtt{true});
+    ASSERT_TRUE(radio->wait_for_frame(
+        [](const ReceivedFrame& f) {
+          return f.bytes == controller_frame({0x1C, 0x00, 0x01});
+        },
+        5s));
+    for (int i = 0; i < c.queued_commands; ++i)
+      (void)link.command_sender->send(command::SetAfGain{static_cast<std::uint8_t>(i)});
+    EXPECT_TRUE(stop_link_and_wait(link, true));
+    // Nothing to wait for any more: the port is closed and the radio has the unkey.
+    EXPECT_FALSE(link.worker.running());
+    EXPECT_EQ(test::open_descriptors_on(radio->port_path()), radio_own);
+    const auto written = command_frames(radio->received_frames());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back().bytes, controller_frame({0x1C, 0x00, 0x00}));
+    // The AF gains queued after the key-down (the burst has one of its own before it).
+    const auto keyed = std::find_if(written.begin(), written.end(), [](const ReceivedFrame& f) {
+      return f.bytes == controller_frame({0x1C, 0x00, 0x01});
+    });
+    const auto gains = std::count_if(keyed, written.end(), [](const ReceivedFrame& f) {
+      return f.bytes.size() == 9 && f.bytes[4] == 0x14 && f.bytes[5] == 0x01;
+    });
+    if (c.whole_queue_written) {
+      EXPECT_EQ(gains, c.queued_commands);
+    } else {
+      EXPECT_LT(gains, c.queued_commands);
+    }
+  }
 }
 
 TEST(LinkControl, FailedStartReportsTheReasonAndLeavesWorkerlessEnds) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace veltrona {
 namespace {
@@ -62,6 +64,35 @@ TEST(ParseFloat, StandardDecimalFormsOnly) {
   EXPECT_EQ(parse_float("0x10"), std::nullopt);
   EXPECT_EQ(parse_float(""), std::nullopt);
   EXPECT_EQ(parse_double("15300.5"), 15300.5);
+}
+
+TEST(ParseFloat, OutOfRangeReadsAsTheStandardReadingDoes) {
+  EXPECT_TRUE(std::isinf(*parse_float("1e39")));
+  EXPECT_LT(*parse_float("-1e39"), 0.0f);
+  EXPECT_EQ(parse_float("1e-50"), 0.0f);
+  EXPECT_EQ(parse_float("0.00000000000000000000000000000000000000000000000001"), 0.0f);
+  EXPECT_TRUE(std::isinf(*parse_double("123456789e400")));
+  EXPECT_EQ(parse_double("+2.5"), 2.5);
+  EXPECT_EQ(parse_double("+-2.5"), std::nullopt);
+}
+
+// The program may run with a French numeric locale, whose decimal mark is a comma: numbers in
+// the settings, the schedule and the CSV files are still read and written with a point.
+TEST(DecimalNumbers, TheProcessLocaleChangesNothing) {
+  struct RestoreLocale {
+    std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ~RestoreLocale() { std::setlocale(LC_NUMERIC, before.c_str()); }
+  } restore;
+  if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
+    FAIL() << "the locale fr_FR.UTF-8 is not installed (scripts/setup.sh generates it)";
+  }
+  ASSERT_EQ(*std::localeconv()->decimal_point, ',') << "the French locale is in force";
+  EXPECT_EQ(parse_float("2.5"), 2.5f);
+  EXPECT_EQ(parse_float("2,5"), std::nullopt);
+  EXPECT_EQ(parse_double("15300.5"), 15300.5);
+  EXPECT_EQ(parse_float("-2.5e1"), -25.0f);
+  EXPECT_EQ(format_float_shortest(2.5f), "2.5");
+  EXPECT_EQ(format_float_shortest(-0.025f), "-0.025");
 }
 
 TEST(FormatFloatShortest, NoExponentNoNeedlessFraction) {

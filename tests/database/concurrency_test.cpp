@@ -69,7 +69,8 @@ TEST(DatabaseConcurrency, ImportHoldsTheWriteLockWhileLookupsAnswerAndWritesWait
   config.host = "127.0.0.1";
   config.port = server.port();
   auto [sender, receiver] = make_channel<std::string>();
-  start_eibi_download(database, config, std::move(sender), RepaintHandle());
+  const EibiDownloadThread download =
+      start_eibi_download(database, config, std::move(sender), RepaintHandle());
   {
     std::unique_lock lock(gate.mutex);
     ASSERT_TRUE(gate.changed.wait_for(lock, 20s, [] { return gate.reached; }));

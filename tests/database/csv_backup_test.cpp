@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "test_support.hpp"
 #include "veltrona/database/csv_backup.hpp"
@@ -86,7 +87,43 @@ TEST(CsvFormat, RecordsEndAtLineEndsOutsideFieldsThatBeganQuoted) {
       {"empty lines", "\n\n", {"", ""}},
   };
   for (const auto& [what, text, records] : cases) {
-    EXPECT_THAT(csv_records(text), ElementsAreArray(records)) << what;
+    std::vector<std::string_view> texts;
+    for (const CsvRecord& record : csv_records(text, 2)) {
+      EXPECT_FALSE(record.unclosed_quote) << what;
+      texts.push_back(record.text);
+    }
+    EXPECT_THAT(texts, ElementsAreArray(records)) << what;
+  }
+}
+
+TEST(CsvFormat, AnUnclosedQuoteNeverSwallowsTheRecordAfterIt) {
+  struct Case {
+    const char* what;
+    std::string_view text;
+    std::size_t fields;
+    std::vector<CsvRecord> records;
+  };
+  const Case cases[] = {
+      {"bad line, then a good record",
+       "h\nA;\"broken;1\nB;good;2\n",
+       3,
+       {{"h"}, {"A;\"broken;1", true}, {"B;good;2"}}},
+      {"the same with CR LF", "A;\"broken\r\nB;good\r\n", 2, {{"A;\"broken", true}, {"B;good"}}},
+      {"a good record two lines on",
+       "A;\"broken\nnot a record\nB;good\n",
+       2,
+       {{"A;\"broken\nnot a record", true}, {"B;good"}}},
+      {"a real quoted line break is still one record",
+       "A;\"two\nlines\";x\nB;good\n",
+       3,
+       {{"A;\"two\nlines\";x"}, {"B;good"}}},
+      {"a continuation too short to be a record joins",
+       "A;\"two\nlines;x\";y\n",
+       4,
+       {{"A;\"two\nlines;x\";y"}}},
+  };
+  for (const auto& [what, text, fields, records] : cases) {
+    EXPECT_THAT(csv_records(text, fields), ElementsAreArray(records)) << what;
   }
 }
 
@@ -147,6 +184,55 @@ TEST_F(CsvBackup, MemoryLinesFallBackFieldByField) {
     raw.emplace_back(stored->text(0).value_or("?"), stored->integer(1).value_or(99));
   EXPECT_THAT(raw, ElementsAre(Pair("CW", 0), Pair("USB", 1), Pair(" AM", 2), Pair("usb", -1)))
       << "mode texts and data flags are stored as read";
+}
+
+TEST_F(CsvBackup, ABadLineWithAnOpenQuoteIsSkippedAndTheNextOneImported) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* text;
+    std::function<Status(const StationDatabase&, const std::filesystem::path&)> import;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"memories", "memories.csv",
+       "category;name;frequency;mode;is_data;filter;preamp\n"
+       "A;bad;7000000;\"USB;0;1;0\n"
+       "B;good;7100000;LSB;0;1;0\n",
+       import_memories_csv,
+       [&] {
+         EXPECT_THAT(without_ids(database.load_memories()),
+                     ElementsAre(MemoryEntry{0, "B", "good", 7100000, Mode::Lsb, false, 1, 0}));
+       }},
+      {"settings", "settings.csv", "key;value\nport_name;\"COM7\nbaud_rate;9600\n",
+       import_settings_csv,
+       [&] {
+         const auto settings = database.load_settings();
+         EXPECT_EQ(settings.count("port_name"), 0u);
+         EXPECT_EQ(settings.at("baud_rate"), "9600");
+       }},
+      {"schedule", "eibi.csv",
+       "frequency;station;time;language;target\n"
+       "9410000;\"BBC;0500-0600;E;Eu\n"
+       "6070000;RFI;1300-1400;F;Af\n",
+       import_eibi_csv,
+       [&] {
+         EXPECT_EQ(count_rows(database, "eibi"), 1);
+         const auto connection = database.open_connection();
+         auto row = connection->prepare("SELECT frequency, station FROM eibi");
+         ASSERT_EQ(row->step(), StepResult::Row);
+         EXPECT_EQ(row->integer(0).value_or(0), 6070000);
+         EXPECT_EQ(row->text(1).value_or(""), "RFI");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = dir / c.file;
+    write(file, c.text);
+    const Status imported = c.import(database, file);
+    ASSERT_TRUE(imported.ok()) << imported.error();
+    c.check();
+  }
 }
 
 TEST_F(CsvBackup, HeaderOnlyMemoriesFileEmptiesTheTableAndTheReloadSeedsIt) {

@@ -208,7 +208,8 @@ TEST(EibiDownloadCommit, FailedCommitIsReportedAndRolledBack) {
 TEST_F(EibiDownload, StartedDownloadRunsOnItsOwnThreadAndClosesTheChannel) {
   LoopbackHttpServer server(ServeReply{200, "kHz\n6070;1300-1400;;;New;E;Eu\n"});
   auto [sender, receiver] = make_channel<std::string>();
-  start_eibi_download(database, loopback(server.port()), std::move(sender), RepaintHandle());
+  const EibiDownloadThread download =
+      start_eibi_download(database, loopback(server.port()), std::move(sender), RepaintHandle());
   std::vector<std::string> messages;
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (!receiver.disconnected() && std::chrono::steady_clock::now() < deadline) {
@@ -216,6 +217,27 @@ TEST_F(EibiDownload, StartedDownloadRunsOnItsOwnThreadAndClosesTheChannel) {
   }
   EXPECT_TRUE(receiver.disconnected());
   EXPECT_THAT(messages, ElementsAre(kStarting, kImporting, "Succès ! 1 stations enregistrées."));
+}
+
+TEST_F(EibiDownload, LettingTheDownloadGoAbandonsTheTransferAndJoinsItsThread) {
+  LoopbackHttpServer server(StallAfterAccept{});
+  auto [sender, receiver] = make_channel<std::string>();
+  {
+    EibiServer stalled = loopback(server.port());
+    stalled.stall_timeout = 600s;  // the bound alone would keep the thread for ten minutes
+    const EibiDownloadThread download =
+        start_eibi_download(database, stalled, std::move(sender), RepaintHandle());
+    ASSERT_TRUE(download.started());
+    ASSERT_EQ(receiver.receive_for(10s), std::optional<std::string>(kStarting));
+  }
+  // Gone with its handle: the thread has ended, so its end of the channel is closed already.
+  std::vector<std::string> rest;
+  while (auto message = receiver.try_receive())
+    rest.push_back(*message);
+  EXPECT_TRUE(receiver.disconnected());
+  ASSERT_FALSE(rest.empty());
+  EXPECT_THAT(rest.back(), ::testing::HasSubstr("interrompu"));
+  EXPECT_EQ(all_schedule_rows(database).size(), 1u) << "the previous schedule stays";
 }
 
 TEST_F(EibiDownload, ImportGoesOnWhenNobodyListensAnyMore) {

@@ -92,12 +92,15 @@ void ControllerApp::start_eibi_download() {
   if (status_receiver) return;
   auto [sender, receiver] = make_channel<std::string>();
   status_receiver.emplace(std::move(receiver));
-  database::start_eibi_download(database, environment.eibi_server, std::move(sender),
-                                environment.repaint);
+  eibi_download = database::start_eibi_download(database, environment.eibi_server,
+                                                std::move(sender), environment.repaint);
 }
 
 void ControllerApp::forget_finished_download() {
-  if (status_receiver && status_receiver->disconnected()) status_receiver.reset();
+  if (status_receiver && status_receiver->disconnected()) {
+    status_receiver.reset();
+    eibi_download = {};  // its thread has ended: joined at once
+  }
 }
 
 void ControllerApp::open_web_search(std::string_view name, std::uint64_t frequency_hz) {
@@ -138,6 +141,10 @@ void ControllerApp::stop_link() {
   comm::stop_link(link, ptt_active);
 }
 
+void ControllerApp::finish_link() {
+  (void)comm::stop_link_and_wait(link, ptt_active);
+}
+
 void ControllerApp::refresh_ports() {
   if (!environment.list_ports) return;
   if (auto ports = environment.list_ports()) available_ports = std::move(*ports);
@@ -154,9 +161,13 @@ void ControllerApp::power_off() {
   comm::power_off(link, ptt_active);
 }
 
-void ControllerApp::persist_settings() {
-  (void)database.save_settings(settings_batch(*this));
-  (void)scope::save_history(scope, environment.waterfall_history());
+Status ControllerApp::persist_settings() {
+  // Both are attempted whatever the other did; the first failure is the one reported.
+  Status settings = database.save_settings(settings_batch(*this));
+  Status history = scope::save_history(scope, environment.waterfall_history());
+  if (!settings) return fail("réglages non enregistrés : " + settings.error());
+  if (!history) return fail("historique du waterfall non enregistré : " + history.error());
+  return {};
 }
 
 }  // namespace veltrona::app

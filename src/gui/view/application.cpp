@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <cstdio>
+
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
@@ -30,8 +32,10 @@ class VeltronaApplication final : public HostedApp {
 }  // namespace
 
 void exit_application(app::ControllerApp& app) {
-  app.stop_link();
-  app.persist_settings();
+  app.finish_link();
+  // Nothing is left to show it in: the window is closing.
+  if (const Status saved = app.persist_settings(); !saved)
+    std::fprintf(stderr, "Veltrona : %s\n", saved.error().c_str());
 }
 
 std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures) {

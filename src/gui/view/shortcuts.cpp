@@ -16,6 +16,15 @@ bool keyboard_is_free() {
   return !ImGui::GetIO().WantTextInput;
 }
 
+// The window host gives no position while the pointer is not over the window; a position off
+// the display (a drag past the edge) is not over it either.
+bool pointer_over_window() {
+  if (!ImGui::IsMousePosValid()) return false;
+  const ImGuiIO& io = ImGui::GetIO();
+  return io.MousePos.x >= 0.0f && io.MousePos.y >= 0.0f && io.MousePos.x < io.DisplaySize.x &&
+         io.MousePos.y < io.DisplaySize.y;
+}
+
 bool key_pressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true);
 }
@@ -31,7 +40,7 @@ void key_transmitter(app::ControllerApp& app, bool on) {
 bool handle_push_to_talk(app::ControllerApp& app) {
   if (!app.ptt_active) app.ptt_keyed_by_space = false;
   const int space = ImGui::GetKeyIndex(ImGuiKey_Space);
-  const bool may_key = keyboard_is_free() && ImGui::IsMousePosValid();
+  const bool may_key = keyboard_is_free() && pointer_over_window();
 
   if (app.tx_lock) {
     if (!may_key || !ImGui::IsKeyPressed(space, true)) return false;

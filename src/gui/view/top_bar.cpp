@@ -35,8 +35,12 @@ void draw_lamp(bool connected) {
   draw->AddCircle(centre, 4.0f, Rgb{30, 30, 35}.packed(), 0, 1.0f);
 }
 
-void report_failure(const Status& result) {
-  if (!result) std::fprintf(stderr, "%s\n", result.error().c_str());
+// A failed connection: one line on the standard error stream, and the same text in the top
+// bar's status, where an operator without a console sees it.
+void report_failure(app::ControllerApp& app, const Status& result) {
+  if (result) return;
+  std::fprintf(stderr, "%s\n", result.error().c_str());
+  app.status_text = result.error();
 }
 
 float plain_button_width(const char* label) {
@@ -70,9 +74,9 @@ void draw_connection_buttons(app::ControllerApp& app, const Fonts& fonts, bool c
     if (ImGui::Button(plain_label)) app.stop_link();
   } else {
     if (panel_button("⏻ Allumer", false, kPowerOff, power_width, 22.0f, fonts))
-      report_failure(app.power_on());
+      report_failure(app, app.power_on());
     vertical_separator(kSeparatorSpacing);
-    if (ImGui::Button(plain_label)) report_failure(app.start_link());
+    if (ImGui::Button(plain_label)) report_failure(app, app.start_link());
   }
 }
 

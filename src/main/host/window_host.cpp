@@ -14,9 +14,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "host/gl_texture_service.hpp"
 #include "host/key_event_queue.hpp"
 #include "host/picture_canvas.hpp"
+#include "host/pointer_presence.hpp"
 #include "host/window_geometry.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/widgets/context_queries.hpp"
@@ -240,6 +243,15 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
     if (io.MousePos.x > -FLT_MAX / 2)
       io.MousePos = ImVec2(io.MousePos.x / units_per_point_, io.MousePos.y / units_per_point_);
   }
+  // The backend keeps giving a focused window the cursor's position after it has left; the
+  // interface sees a pointer only while it is over the window (or a button drags).
+  const bool over_window = glfwGetWindowAttrib(window_, GLFW_HOVERED) != 0;
+  const bool button_held =
+      std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool down) { return down; });
+  const FramePointer seen =
+      pointer_for_frame(FramePointer{io.MousePos.x > -FLT_MAX / 2, io.MousePos.x, io.MousePos.y},
+                        over_window, button_held);
+  io.MousePos = seen.known ? ImVec2(seen.x, seen.y) : ImVec2(-FLT_MAX, -FLT_MAX);
   int fb_w = 0, fb_h = 0;
   glfwGetFramebufferSize(window_, &fb_w, &fb_h);
   if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0)

@@ -133,6 +133,58 @@ TEST(ControllerAppCommands, TuneToAndApplyMemorySendInOrderWhileConnected) {
   EXPECT_EQ(app.preamp, 2);
 }
 
+TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
+  TempDir dir;
+  ControllerApp app(environment_in(dir));
+  // Every item away from its default, each level different from the others.
+  app.frequency_a = 7'100'000, app.frequency_b = 3'650'000;
+  app.mode_a = Mode::Cw, app.mode_b = Mode::Lsb;
+  app.filter_a = 2, app.filter_b = 3;
+  app.is_data_mode_a = true, app.is_data_mode_b = false;
+  app.active_vfo = 1;
+  app.split_active = true;
+  app.af_gain = 11, app.rf_gain = 22, app.squelch = 33, app.mic_gain = 44, app.rf_power = 55;
+  app.comp_level = 66, app.monitor_level = 77, app.preamp = 2, app.attenuator = true;
+  app.agc = 3, app.tuner = true, app.noise_blanker = true, app.noise_reduction = true;
+  app.noise_blanker_level = 88, app.noise_reduction_level = 99;
+  app.scope.scope_enabled = true;
+  app.usb_rx_level = 111, app.usb_tx_level = 122;
+  app.ptt_active = true;
+
+  const std::vector<comm::RadioCommand> expected = {
+      cmd::SelectVfo{0},
+      cmd::SetFrequency{7'100'000},
+      cmd::SetMode{Mode::Cw, 2},
+      cmd::SetDataMode{true},
+      cmd::SelectVfo{1},
+      cmd::SetFrequency{3'650'000},
+      cmd::SetMode{Mode::Lsb, 3},
+      cmd::SetDataMode{false},
+      cmd::SelectVfo{1},
+      cmd::SetSplit{true},
+      cmd::SetAfGain{11},
+      cmd::SetRfGain{22},
+      cmd::SetSquelch{33},
+      cmd::SetMicGain{44},
+      cmd::SetRfPower{55},
+      cmd::SetCompLevel{66},
+      cmd::SetMonitorLevel{77},
+      cmd::SetPreamp{2},
+      cmd::SetAttenuator{true},
+      cmd::SetAgc{3},
+      cmd::SetTuner{true},
+      cmd::SetNoiseBlanker{true},
+      cmd::SetNoiseReduction{true},
+      cmd::SetNoiseBlankerLevel{88},
+      cmd::SetNoiseReductionLevel{99},
+      cmd::SetScope{true},
+      cmd::SetUsbRxLevel{111},
+      cmd::SetUsbTxLevel{122},
+      cmd::SetPtt{true},
+  };
+  EXPECT_EQ(comm::resynchronisation_burst(app.radio_snapshot()), expected);
+}
+
 TEST(ControllerAppCommands, NothingIsSentWhileDisconnected) {
   TempDir dir;
   ControllerApp app(environment_in(dir));
@@ -154,7 +206,7 @@ TEST(ControllerAppPersistence, ExitWritesAll43KeysAndTheHistory) {
     app.frequency_b = 3'700'000;
     app.mode_b = Mode::Lsb;
     app.derive_active_vfo();
-    app.persist_settings();
+    ASSERT_TRUE(app.persist_settings());
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto stored = db.load_settings();

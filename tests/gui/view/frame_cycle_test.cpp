@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <variant>
 
 #include "../app/app_fixture.hpp"
@@ -18,7 +17,11 @@ namespace {
 namespace cmd = comm::command;
 
 const ImVec2 kOverMainPanel(650, 850);
-const ImVec2 kOffWindow(-FLT_MAX, -FLT_MAX);
+// Where GLFW puts the pointer of a focused 1300 × 900 window once it has left it: real
+// coordinates beyond an edge, not an unknown position.
+const ImVec2 kLeftOfWindow(-50, 300);
+const ImVec2 kRightOfWindow(1400, 300);
+const ImVec2 kAboveWindow(650, -20);
 
 struct FrameScene {
   explicit FrameScene(ImVec2 display = ImVec2(1300, 900)) : ui(display) {}
@@ -170,13 +173,29 @@ TEST(PushToTalk, NoKeyingWhileTypingOrWithThePointerOffTheWindow) {
   EXPECT_FALSE(scene.app.ptt_active);
   EXPECT_EQ(scene.app.port_name, "/dev/ttyUSB0");
   EXPECT_EQ(scene.app.last_user_action, before);
+}
 
-  FrameScene outside;
-  outside.connect();
-  outside.ui.move_mouse(kOffWindow);
-  outside.ui.press_key(ImGuiKey_Space, outside.body());
-  EXPECT_FALSE(outside.app.ptt_active);
-  EXPECT_TRUE(outside.ptt_sent().empty());
+TEST(PushToTalk, NoKeyingWithThePointerOffTheWindowInEitherMode) {
+  const ImVec2 off_window[] = {kLeftOfWindow, kRightOfWindow, kAboveWindow};
+  for (const bool locked : {false, true}) {
+    for (const ImVec2 where : off_window) {
+      SCOPED_TRACE(::testing::Message() << (locked ? "locked" : "momentary") << " at (" << where.x
+                                        << ", " << where.y << ")");
+      FrameScene scene;
+      scene.connect();
+      scene.app.tx_lock = locked;
+      scene.ui.move_mouse(where);
+      scene.frame();
+      scene.ui.key_down(ImGuiKey_Space);
+      scene.ui.frames(30, scene.body());  // auto-repeat presses too
+      EXPECT_FALSE(scene.app.ptt_active);
+      scene.ui.key_up(ImGuiKey_Space);
+      scene.frame();
+      scene.ui.press_key(ImGuiKey_Space, scene.body());
+      EXPECT_FALSE(scene.app.ptt_active);
+      EXPECT_TRUE(scene.ptt_sent().empty());
+    }
+  }
 }
 
 TEST(PushToTalk, CarrierIsReleasedWhereverTheKeyIsLetGo) {
@@ -187,7 +206,7 @@ TEST(PushToTalk, CarrierIsReleasedWhereverTheKeyIsLetGo) {
   const Case cases[] = {
       {"released with the pointer off the window",
        [](FrameScene& s) {
-         s.ui.move_mouse(kOffWindow);
+         s.ui.move_mouse(kLeftOfWindow);
          s.frame();
          EXPECT_TRUE(s.app.ptt_active);
          s.ui.key_up(ImGuiKey_Space);

@@ -3,6 +3,8 @@
 // news reaches the state, power off, power on again, and the exit stores everything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "../app/app_fixture.hpp"
@@ -40,6 +42,15 @@ struct Journey {
     return false;
   }
 };
+
+// How many of this process's descriptors are open on `path`.
+std::ptrdiff_t descriptors_on(const std::string& path) {
+  return std::count_if(std::filesystem::directory_iterator("/proc/self/fd"),
+                       std::filesystem::directory_iterator(), [&](const auto& entry) {
+                         std::error_code error;
+                         return std::filesystem::read_symlink(entry.path(), error) == path;
+                       });
+}
 
 // The command bytes (after FE FE 94 E0, before FD) of the frames the radio received.
 std::vector<std::vector<std::uint8_t>> commands_of(const std::vector<sim::ReceivedFrame>& log) {
@@ -146,9 +157,55 @@ TEST(Journey, FailedConnectionStaysOfflineAndSaysWhy) {
   EXPECT_FALSE(journey.app.connected());
   EXPECT_EQ(printed.rfind("Erreur d'ouverture: ", 0), 0u) << printed;
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+  // The same text is in the window, for an operator who has no console.
+  EXPECT_EQ(journey.app.status_text + "\n", printed);
   journey.ui.frame(journey.body());
   EXPECT_TRUE(
       journey.ui.drawn().find_text("OFFLINE (Prêt sur " + journey.app.port_name + ")").has_value());
+}
+
+TEST(Journey, ExitWhileTransmittingUnkeysAndClosesThePortBeforeItReturns) {
+  Journey journey;
+  ASSERT_NE(journey.radio, nullptr);
+  auto& app = journey.app;
+  const std::string port = journey.radio->port_path();
+  const auto radio_own = descriptors_on(port);
+  app.port_name = port;
+  ASSERT_TRUE(app.start_link());
+  // Keyed as the space bar keys it.
+  app.ptt_active = true;
+  app.send_command(comm::command::SetPtt{true});
+  ASSERT_TRUE(journey.radio->wait_for_frame(
+      [](const auto& frame) {
+        return sim::frame_starts_with(frame, {0x1C, 0x00, 0x01});
+      },
+      5s));
+
+  gui::exit_application(app);
+  // No waiting here: the exit itself waited for the unkey and the port's closing.
+  EXPECT_FALSE(journey.radio->state().transmitting);
+  std::vector<std::uint8_t> last_command;
+  for (const auto& frame : journey.radio->received_frames()) {
+    const std::vector<std::uint8_t> body(frame.bytes.begin() + 4, frame.bytes.end() - 1);
+    if (body.size() == 3 && body[0] == 0x1C && body[1] == 0x00) last_command = body;
+  }
+  EXPECT_EQ(last_command, (std::vector<std::uint8_t>{0x1C, 0x00, 0x00}));
+  const auto open_now = descriptors_on(port);
+  EXPECT_EQ(open_now, radio_own) << "the port is closed";
+}
+
+TEST(Journey, FailedSaveAtExitSaysWhyOnTheErrorStream) {
+  Journey journey;
+  // A directory where the history file goes: it cannot be replaced.
+  std::filesystem::create_directory(journey.dir / "waterfall_history.bin");
+  ::testing::internal::CaptureStderr();
+  gui::exit_application(journey.app);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("waterfall"), std::string::npos) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  // The settings themselves were still stored.
+  const database::StationDatabase db(journey.dir / "memories.db");
+  EXPECT_EQ(db.load_settings().size(), 43u);
 }
 
 }  // namespace

@@ -53,6 +53,21 @@ TEST(SimPower, SilentAfterPowerOffAndAwakeOnlyAfterALongPreamble) {
   EXPECT_EQ(wake->bytes, to_radio({0x18, 0x01}));
 }
 
+TEST(SimPower, AWakeUpRunOnItsOwnLetsAPlainPowerOnFrameWakeIt) {
+  SimSession session;
+  ASSERT_TRUE(session.ready());
+  EXPECT_EQ(session.exchange(to_radio({0x18, 0x00})), from_radio({0xFB}));
+  // As a CAT client sends it: the run of FE in front of some other frame (unanswered while
+  // off), later an ordinary 18 01.
+  Bytes burst(150, 0xFE);
+  const Bytes poll = to_radio({0x03});
+  burst.insert(burst.end(), poll.begin(), poll.end());
+  EXPECT_EQ(session.exchange(burst), std::nullopt);
+  EXPECT_FALSE(session.radio().state().powered_on);
+  EXPECT_EQ(session.exchange(to_radio({0x18, 0x01})), from_radio({0xFB}));
+  EXPECT_TRUE(session.radio().state().powered_on);
+}
+
 TEST(SimPower, StartsOffWhenAskedAndStreamsNothingWhileOff) {
   SimulatorOptions options;
   options.initial_state.powered_on = false;
@@ -266,6 +281,21 @@ TEST(SimFaults, ClosingThePortFailsTheControllersReadsAndReopeningGivesANewPort)
                     chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
   }
   EXPECT_EQ(buffer, from_radio({0x0F, 0x00}));
+}
+
+TEST(SimLog, InMemoryLogKeepsTheNewestFramesWithinItsLimit) {
+  SimulatorOptions options;
+  options.memory_log_limit = 8;
+  SimSession session(options);
+  ASSERT_TRUE(session.ready());
+  for (unsigned level = 0; level < 30; ++level) {
+    const auto bcd = static_cast<std::uint8_t>((level / 10) << 4 | level % 10);
+    EXPECT_EQ(session.exchange(to_radio({0x14, 0x01, 0x00, bcd})), from_radio({0xFB}));
+  }
+  const auto log = session.radio().received_frames();
+  EXPECT_LE(log.size(), 8u);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().bytes, to_radio({0x14, 0x01, 0x00, 0x29}));
 }
 
 TEST(SimLog, KeepsEveryReceivedFrameWithItsTimeInMemoryAndInTheLogFile) {

@@ -83,6 +83,8 @@ bool perform(SimulatedRadio& radio, const ScriptAction& action) {
 int main(int argc, char** argv) {
   SimulatorOptions options;
   options.link_path = DEFAULT_LINK;
+  // Nobody reads the in-memory log here (the --log file has everything): keep it small.
+  options.memory_log_limit = 1024;
   bool exit_at_eof = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

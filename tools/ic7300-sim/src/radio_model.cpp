@@ -42,6 +42,49 @@ std::uint8_t to_bcd_byte(unsigned value) {
   return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10);
 }
 
+unsigned from_bcd_byte(std::uint8_t byte) {
+  return (byte >> 4) * 10u + (byte & 0x0Fu);
+}
+
+// The passband numbers of 1A 03: how far they go in a mode (FM has fixed filters: none), and
+// each filter's own width in it.
+std::optional<std::uint8_t> highest_width_index(std::uint8_t mode_code) {
+  switch (mode_code) {
+    case 0x02:
+      return 49;  // AM: 200..10 000 Hz
+    case 0x05:
+      return std::nullopt;  // FM
+    default:
+      return 40;  // SSB, CW, RTTY: 50..3600 Hz
+  }
+}
+
+std::uint8_t default_width_index(const VfoState& vfo) {
+  const std::size_t filter = std::clamp<std::uint8_t>(vfo.filter, 1, 3) - 1u;
+  constexpr std::uint8_t ssb[] = {34, 28, 22};     // 3.0, 2.4, 1.8 kHz
+  constexpr std::uint8_t ssb_data[] = {16, 9, 4};  // 1.2 kHz, 500, 250 Hz
+  constexpr std::uint8_t cw[] = {16, 9, 4};        // 1.2 kHz, 500, 250 Hz
+  constexpr std::uint8_t rtty[] = {28, 9, 4};      // 2.4 kHz, 500, 250 Hz
+  constexpr std::uint8_t am[] = {44, 29, 14};      // 9, 6, 3 kHz
+  switch (vfo.mode_code) {
+    case 0x00:
+    case 0x01:
+      return vfo.data_mode ? ssb_data[filter] : ssb[filter];
+    case 0x02:
+      return am[filter];
+    case 0x04:
+    case 0x08:
+      return rtty[filter];
+    default:
+      return cw[filter];
+  }
+}
+
+// Data modes exist for SSB, AM and FM only.
+bool takes_data_mode(std::uint8_t mode_code) {
+  return mode_code <= 0x02 || mode_code == 0x05;
+}
+
 }  // namespace
 
 CivFrame radio_frame(std::uint8_t destination, std::initializer_list<std::uint8_t> head,
@@ -136,8 +179,12 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
   advance(now);
 
   if (!state_.powered_on) {
-    const bool wake = command == 0x18 && data.size() == 1 && data[0] == 0x01 &&
-                      incoming.preamble_length >= settings_.wake_preamble_bytes;
+    // A long run of FE wakes the radio's controller, whatever frame follows it; awake, it
+    // takes 18 01 with an ordinary preamble.
+    if (incoming.preamble_length >= settings_.wake_preamble_bytes)
+      listening_until_ = now + settings_.wake_listen_time;
+    const bool wake =
+        command == 0x18 && data.size() == 1 && data[0] == 0x01 && now <= listening_until_;
     if (!wake) return {};
     state_.powered_on = true;
     return {radio_frame(to, {OK})};
@@ -170,9 +217,12 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
       if (data.size() == 2 && (data[1] < 1 || data[1] > 3)) return ng();
       vfo.mode_code = data[0];
       if (data.size() == 2) vfo.filter = data[1];
+      if (!takes_data_mode(vfo.mode_code)) vfo.data_mode = false;
+      vfo.width_index.reset();
       return ok();
     case 0x07:
-      if (data.empty()) return answer({0x07, state_.active_vfo});
+      // 07 alone selects VFO mode (the radio leaves memory mode); it reports nothing.
+      if (data.empty()) return ok();
       if (data.size() != 1) return ng();
       switch (data[0]) {
         case 0x00:
@@ -188,6 +238,41 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
         default:
           return ng();
       }
+    case 0x19:
+      // The transceiver's ID: its CI-V address.
+      if (data.size() != 1 || data[0] != 0x00) return ng();
+      return answer({0x19, 0x00, TRANSCEIVER_ADDRESS});
+    case 0x25: {
+      // Frequency of the selected (00) or the unselected (01) VFO.
+      if (data.empty() || data[0] > 0x01) return ng();
+      VfoState& target = data[0] == 0x00 ? vfo : state_.vfo[(state_.active_vfo + 1) & 1];
+      if (data.size() == 1)
+        return answer({0x25, data[0]}, comm::encode_frequency(target.frequency_hz));
+      const auto digits = data.subspan(1);
+      if (digits.size() != 5 || !is_bcd(digits)) return ng();
+      const std::uint64_t hz = comm::decode_frequency(digits.first<5>());
+      if (hz < LOWEST_HZ || hz > HIGHEST_HZ) return ng();
+      target.frequency_hz = hz;
+      return ok();
+    }
+    case 0x26: {
+      // Mode, data mode and filter of the selected (00) or the unselected (01) VFO.
+      if (data.empty() || data[0] > 0x01) return ng();
+      VfoState& target = data[0] == 0x00 ? vfo : state_.vfo[(state_.active_vfo + 1) & 1];
+      if (data.size() == 1) {
+        return answer({0x26, data[0], target.mode_code, static_cast<std::uint8_t>(target.data_mode),
+                       target.filter});
+      }
+      if (data.size() < 3 || data.size() > 4 || !is_known_mode(data[1]) || data[2] > 0x01)
+        return ng();
+      if (data[2] == 0x01 && !takes_data_mode(data[1])) return ng();
+      if (data.size() == 4 && (data[3] < 1 || data[3] > 3)) return ng();
+      target.mode_code = data[1];
+      target.data_mode = data[2] == 0x01;
+      if (data.size() == 4) target.filter = data[3];
+      target.width_index.reset();
+      return ok();
+    }
     case 0x0F:
       if (data.empty()) return answer({0x0F, static_cast<std::uint8_t>(state_.split)});
       if (data.size() != 1 || data[0] > 0x01) return ng();
@@ -237,6 +322,9 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
         case 0x40:
           switch_value = &state_.noise_reduction;
           break;
+        case 0x44:
+          switch_value = &state_.compressor;
+          break;
         default:
           return ng();
       }
@@ -268,15 +356,28 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
         level = *value;
         return ok();
       }
+      if (!data.empty() && data[0] == 0x03) {
+        // Passband width of the selected filter; FM's filters are fixed.
+        const auto highest = highest_width_index(vfo.mode_code);
+        if (!highest || data.size() > 2) return ng();
+        if (data.size() == 1) {
+          return answer(
+              {0x1A, 0x03, to_bcd_byte(vfo.width_index.value_or(default_width_index(vfo)))});
+        }
+        if (!is_bcd(data[1]) || from_bcd_byte(data[1]) > *highest) return ng();
+        vfo.width_index = static_cast<std::uint8_t>(from_bcd_byte(data[1]));
+        return ok();
+      }
       if (!data.empty() && data[0] == 0x06) {
         if (data.size() == 1) {
           return answer({0x1A, 0x06, static_cast<std::uint8_t>(vfo.data_mode),
                          static_cast<std::uint8_t>(vfo.data_mode ? vfo.filter : 0)});
         }
         if (data.size() != 3 || data[1] > 0x01 || data[2] > 0x03) return ng();
-        if (data[1] == 0x01 && data[2] == 0x00) return ng();
+        if (data[1] == 0x01 && (data[2] == 0x00 || !takes_data_mode(vfo.mode_code))) return ng();
         vfo.data_mode = data[1] == 0x01;
         if (vfo.data_mode) vfo.filter = data[2];
+        vfo.width_index.reset();
         return ok();
       }
       return ng();

@@ -21,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 struct ModelSettings {
   std::size_t wake_preamble_bytes = 16;
+  // How long the controller stays awake after a wake-up run of FE, waiting for 18 01.
+  std::chrono::milliseconds wake_listen_time{10'000};
   std::chrono::milliseconds tuning_time{1000};
   std::uint32_t seed = 7300;
 };
@@ -60,6 +62,7 @@ class RadioModel {
   std::mt19937 noise_;
   std::array<std::optional<std::uint8_t>, 256> pinned_meters_{};
   Clock::time_point tuning_done_{};
+  Clock::time_point listening_until_{};
 };
 
 // FE FE destination 94 body FD.

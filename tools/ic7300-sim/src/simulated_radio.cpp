@@ -71,13 +71,20 @@ void remove_link_to(const std::filesystem::path& link, const std::string& target
   }
 }
 
+ModelSettings model_settings(const SimulatorOptions& options) {
+  ModelSettings settings;
+  settings.wake_preamble_bytes = options.wake_preamble_bytes;
+  settings.tuning_time = options.tuning_time;
+  settings.seed = options.seed;
+  return settings;
+}
+
 }  // namespace
 
 struct SimulatedRadio::Impl {
   explicit Impl(SimulatorOptions opts)
       : options(std::move(opts)),
-        model(options.initial_state,
-              ModelSettings{options.wake_preamble_bytes, options.tuning_time, options.seed}),
+        model(options.initial_state, model_settings(options)),
         garbage(options.seed ^ 0x5EEDu),
         started(Clock::now()) {}
 
@@ -171,6 +178,9 @@ struct SimulatedRadio::Impl {
     if (log_file.is_open()) {
       log_file << format_log_line(entry, now - started) << '\n';
       log_file.flush();
+    }
+    if (options.memory_log_limit > 0 && log.size() >= options.memory_log_limit) {
+      log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2 + 1));
     }
     log.push_back(std::move(entry));
     log_grew.notify_all();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_messages.hpp"
+#include "veltrona/comm/link_thread.hpp"
 #include "veltrona/comm/link_worker.hpp"
 #include "veltrona/mode.hpp"
 #include "veltrona/repaint.hpp"
@@ -18,13 +20,19 @@
 
 namespace veltrona::comm {
 
-// The link state of the application record: present channel ends while a worker may run.
+// The link state of the application record: present channel ends while a worker may run, and
+// the worker's thread, owned (joined when the handle goes, after its stop).
 struct LinkHandle {
   bool connected = false;
   std::optional<Sender<RadioCommand>> command_sender;
   std::optional<Receiver<LinkEvent>> event_receiver;
   StopFlag link_stop_flag = std::make_shared<std::atomic<bool>>(false);
+  LinkThread worker;
 };
+
+// How long the program's exit waits for the worker to write what is queued (the unkey first
+// of all) and close the port.
+inline constexpr std::chrono::milliseconds EXIT_PATIENCE{1000};
 
 // What the program knows of the radio, pushed to it on connecting.
 struct RadioSnapshot {
@@ -48,28 +56,45 @@ struct RadioSnapshot {
 // The 29 commands, in order, that set the radio to `state`.
 std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& state);
 
-// Opens the port and starts a detached worker on it. On failure: "Erreur d'ouverture: " and
-// the reason, and everything given is released.
-Status spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
-                         Receiver<RadioCommand> commands, Sender<LinkEvent> events,
-                         StopFlag stop_flag, RepaintHandle repaint);
+// Opens the port and starts a worker on it, on a thread the result owns. On failure:
+// "Erreur d'ouverture: " and the reason, and everything given is released.
+Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
+                                     Receiver<RadioCommand> commands, Sender<LinkEvent> events,
+                                     StopFlag stop_flag, RepaintHandle repaint);
 
-// New channels, a fresh stop flag, a new worker, then the burst. `connected` is set only on
-// success; on failure the new, workerless channel ends stay in `link`. Each connection has a
-// flag of its own, so a previous worker still busy with its queue sees its own raised flag and
-// ends, whatever the next connection does.
+// Starts a worker that first waits for `previous` to end (it holds the port, which is opened
+// exclusively), then opens the port and runs. Returns at once. A port that cannot be opened
+// ends the link with a LinkLost carrying "Erreur d'ouverture: " and the reason.
+LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_name,
+                                   std::uint32_t baud_rate, Receiver<RadioCommand> commands,
+                                   Sender<LinkEvent> events, StopFlag stop_flag,
+                                   RepaintHandle repaint);
+
+// New channels, a fresh stop flag, a new worker, then the burst; it never waits for a previous
+// worker. When none is still running the port is opened here: `connected` is set only on
+// success, and on failure the new, workerless channel ends stay in `link`. When the previous
+// worker is still busy with its queue, the new one takes over once it has ended, and a failure
+// to open then arrives as LinkLost. Each connection has a flag of its own, so a previous worker
+// sees its own raised flag and ends, whatever the next connection does.
 Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
                   const RadioSnapshot& state, RepaintHandle repaint);
 
 // Unkeys first if `ptt_active`, sends Stop, raises the stop flag, drops both channel ends.
-// Does not wait for the worker, which closes the port itself within one cycle.
+// Does not wait for the worker, which writes what was queued, closes the port and ends; its
+// thread stays owned by `link` until the next start or the handle's end.
 void stop_link(LinkHandle& link, bool ptt_active);
+
+// stop_link, then waits at most `patience` for the worker to write what is queued and close
+// the port. True when it has ended.
+bool stop_link_and_wait(LinkHandle& link, bool ptt_active,
+                        std::chrono::milliseconds patience = EXIT_PATIENCE);
 
 // Connects, then switches the radio on once the burst has gone out.
 Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
                 const RadioSnapshot& state, RepaintHandle repaint);
 
-// If connected: switches the radio off, gives the worker 100 ms to write it, disconnects.
+// If connected: switches the radio off and disconnects; the worker writes the 18 00 (and the
+// unkey) before it ends.
 void power_off(LinkHandle& link, bool ptt_active);
 
 // The serial ports present, in the order the system lists them; an error leaves `ports` as is.

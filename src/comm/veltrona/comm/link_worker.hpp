@@ -9,6 +9,7 @@
 
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_messages.hpp"
+#include "veltrona/comm/link_thread.hpp"
 #include "veltrona/comm/serial_port.hpp"
 #include "veltrona/repaint.hpp"
 
@@ -26,6 +27,7 @@ inline constexpr std::chrono::milliseconds WATCHDOG_SILENCE{2500};
 inline constexpr std::string_view CAT_LOST_TEXT =
     "Liaison CAT perdue : l'émetteur ne répond plus (hors tension ou câble déconnecté)";
 inline constexpr std::string_view SERIAL_LOST_PREFIX = "Liaison série perdue : ";
+inline constexpr std::string_view OPEN_FAILED_PREFIX = "Erreur d'ouverture: ";
 
 // Everything the worker thread owns from its start.
 struct LinkWorkerContext {
@@ -34,9 +36,11 @@ struct LinkWorkerContext {
   RepaintHandle repaint;
   StopFlag stop_flag;
   SerialPort port;
+  // Shared with the thread's owner: its own stop request and the drain deadline.
+  std::shared_ptr<WorkerSignals> signals = std::make_shared<WorkerSignals>();
 };
 
-// Runs the worker cycle on the calling thread until the stop flag is seen, the radio falls
+// Runs the worker cycle on the calling thread until a stop is asked for, the radio falls
 // silent or a read fails; then closes the port and drops both channel ends.
 void run_link_worker(LinkWorkerContext context);
 

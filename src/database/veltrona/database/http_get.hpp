@@ -2,6 +2,7 @@
 // body's size. A failure says whether the request itself failed or the body broke off.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@ struct HttpRequest {
   std::chrono::milliseconds connect_timeout{15'000};
   std::chrono::seconds stall_timeout{30};
   std::size_t max_body_bytes = 64 * 1024 * 1024;
+  // When given and set, the transfer is abandoned within a fraction of a second.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpBody {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace veltrona::sim {
 
@@ -12,6 +13,10 @@ struct VfoState {
   std::uint8_t mode_code = 0x01;  // CI-V operating-mode code: 00 LSB, 01 USB, 02 AM, 03 CW, ...
   std::uint8_t filter = 1;        // 1..3
   bool data_mode = false;
+  // Passband width of the selected filter as 1A 03 numbers it (SSB/CW/RTTY: 0..9 are 50..500 Hz
+  // in 50 Hz steps, 10..40 are 600..3600 Hz in 100 Hz steps; AM: 0..49 are 200..10 000 Hz in
+  // 200 Hz steps); absent: the filter's own width for the mode.
+  std::optional<std::uint8_t> width_index;
 
   bool operator==(const VfoState&) const = default;
 };
@@ -40,6 +45,7 @@ struct RadioState {
   bool tuning = false;  // a tuner start (1C 01 02) is in progress
   bool noise_blanker = false;
   bool noise_reduction = false;
+  bool compressor = false;  // 16 44: speech compressor
 
   bool transmitting = false;
   bool powered_on = true;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ struct SimulatorOptions {
   std::filesystem::path link_path;
   // Every received frame is appended here with its time; empty for no log file.
   std::filesystem::path log_path;
+  // At most this many received frames are kept in memory (the oldest half goes when it is
+  // reached): a simulator running on its own for hours must not grow without end.
+  std::size_t memory_log_limit = std::numeric_limits<std::size_t>::max();
   RadioState initial_state;
   // Scope sweeps are never sent closer together than this, and never faster than a third of
   // the line's capacity at the controller's baud rate allows, so that poll replies get through.

@@ -102,6 +102,8 @@ struct ControllerApp {
   std::uint8_t lower_tab = 0;
   std::string status_text = "Prêt (memories.db actif)";
   std::optional<Receiver<std::string>> status_receiver;
+  // The download's thread, owned: the record's end abandons the transfer and joins it.
+  database::EibiDownloadThread eibi_download;
 
   // Station database views and the memory editor.
   std::vector<database::MemoryEntry> memories;
@@ -155,12 +157,15 @@ struct ControllerApp {
   comm::RadioSnapshot radio_snapshot() const;
   Status start_link();
   void stop_link();
+  // The exit's stop: stop_link, then a bounded wait for the worker to write what is queued
+  // (the unkey first of all) and close the port.
+  void finish_link();
   void refresh_ports();
   Status power_on();
   void power_off();
 
-  // The 43 settings in one batch, then the waterfall history.
-  void persist_settings();
+  // The 43 settings in one batch, then the waterfall history; the first failure, if any.
+  Status persist_settings();
 
   // Copies the active set (by active_vfo) into the unsuffixed fields.
   void derive_active_vfo();
