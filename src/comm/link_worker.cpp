@@ -20,12 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Byte = std::uint8_t;
 
-// The shortest frames to the radio: a command, and one more byte; what polls are made of.
-struct PollFrame {
-  std::array<Byte, 9> bytes;
-  std::size_t length;
-  std::span<const Byte> view() const { return {bytes.data(), length}; }
-};
+// A constant frame to the radio, as the control table builds them.
+using PollFrame = ControlFrame;
 
 constexpr PollFrame poll(Byte command) {
   return {{PREAMBLE, PREAMBLE, TRANSCEIVER_ADDRESS, CONTROLLER_ADDRESS, command, END_OF_MESSAGE},
@@ -40,12 +36,7 @@ constexpr PollFrame poll(MeterKind meter) {
   return poll(0x15, static_cast<Byte>(meter));
 }
 constexpr PollFrame poll(ControlId id) {
-  const ControlFrame frame = control_poll_frame(control(id));
-  PollFrame out{};
-  for (std::size_t i = 0; i < frame.length; ++i)
-    out.bytes[i] = frame.bytes[i];
-  out.length = frame.length;
-  return out;
+  return control_poll_frame(control(id));
 }
 
 constexpr PollFrame S_METER_POLL = poll(MeterKind::SMeter);
