@@ -7,14 +7,36 @@
 #include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "veltrona/comm/serial_port.hpp"
 
 namespace veltrona::comm {
 
+namespace {
+
+// The levels and switches, and the scope switch among them, in the order of their message
+// numbers.
+template <std::size_t... I>
+void append_radio_settings(std::vector<RadioCommand>& burst, const RadioSnapshot& s,
+                           std::index_sequence<I...>) {
+  auto append = [&]<class Command>(std::type_identity<Command>) {
+    if constexpr (is_control_command<Command>) {
+      burst.push_back(
+          Command{static_cast<ControlValue<Command::id>>(control_value(s, control(Command::id)))});
+    } else if constexpr (std::is_same_v<Command, command::SetScope>) {
+      burst.push_back(command::SetScope{s.scope_enabled});
+    }
+  };
+  (append(std::type_identity<std::variant_alternative_t<I, RadioCommand>>{}), ...);
+}
+
+}  // namespace
+
 std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& s) {
-  return {
+  std::vector<RadioCommand> burst{
       command::SelectVfo{0},
       command::SetFrequency{s.frequency_a},
       command::SetMode{s.mode_a, s.filter_a},
@@ -24,27 +46,10 @@ std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& s) {
       command::SetMode{s.mode_b, s.filter_b},
       command::SetDataMode{s.is_data_mode_b},
       command::SelectVfo{s.active_vfo},
-      command::SetSplit{s.split_active},
-      command::SetAfGain{s.af_gain},
-      command::SetRfGain{s.rf_gain},
-      command::SetSquelch{s.squelch},
-      command::SetMicGain{s.mic_gain},
-      command::SetRfPower{s.rf_power},
-      command::SetCompLevel{s.comp_level},
-      command::SetMonitorLevel{s.monitor_level},
-      command::SetPreamp{s.preamp},
-      command::SetAttenuator{s.attenuator},
-      command::SetAgc{s.agc},
-      command::SetTuner{s.tuner},
-      command::SetNoiseBlanker{s.noise_blanker},
-      command::SetNoiseReduction{s.noise_reduction},
-      command::SetNoiseBlankerLevel{s.noise_blanker_level},
-      command::SetNoiseReductionLevel{s.noise_reduction_level},
-      command::SetScope{s.scope_enabled},
-      command::SetUsbRxLevel{s.usb_rx_level},
-      command::SetUsbTxLevel{s.usb_tx_level},
-      command::SetPtt{s.ptt_active},
   };
+  append_radio_settings(burst, s, std::make_index_sequence<std::variant_size_v<RadioCommand>>{});
+  burst.push_back(command::SetPtt{s.ptt_active});
+  return burst;
 }
 
 namespace {

@@ -1,5 +1,7 @@
-// The message numbers other parts of the program rely on.
+// The message numbers other parts of the program rely on, and the messages of each control.
 #include "veltrona/comm/link_messages.hpp"
+
+#include <utility>
 
 namespace veltrona::comm {
 
@@ -19,5 +21,29 @@ static_assert(index_of<RadioCommand, command::Stop>() == 27);
 static_assert(index_of<LinkEvent, event::Meter>() == 4);
 static_assert(index_of<LinkEvent, event::Scope>() == 21);
 static_assert(index_of<LinkEvent, event::LinkLost>() == 24);
+
+namespace {
+
+template <template <ControlId> class Message, class Variant, std::size_t... I>
+Variant control_message(ControlId id, std::uint8_t value, std::index_sequence<I...>) {
+  using Maker = Variant (*)(std::uint8_t);
+  static constexpr Maker makers[] = {[](std::uint8_t v) -> Variant {
+    constexpr auto Id = static_cast<ControlId>(I);
+    return Message<Id>{static_cast<ControlValue<Id>>(v)};
+  }...};
+  return makers[static_cast<std::size_t>(id)](value);
+}
+
+constexpr auto every_control = std::make_index_sequence<RADIO_CONTROLS.size()>{};
+
+}  // namespace
+
+RadioCommand control_command(ControlId id, std::uint8_t value) {
+  return control_message<command::SetControl, RadioCommand>(id, value, every_control);
+}
+
+LinkEvent control_report(ControlId id, std::uint8_t value) {
+  return control_message<event::ControlReport, LinkEvent>(id, value, every_control);
+}
 
 }  // namespace veltrona::comm

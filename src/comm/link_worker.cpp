@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "veltrona/comm/civ_codec.hpp"
+#include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/comm/response_decoder.hpp"
 
 namespace veltrona::comm {
@@ -19,36 +20,72 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Byte = std::uint8_t;
 
-constexpr std::array<Byte, 7> S_METER_POLL{0xFE, 0xFE, 0x94, 0xE0, 0x15, 0x02, 0xFD};
-constexpr std::array<Byte, 7> TX_STATE_POLL{0xFE, 0xFE, 0x94, 0xE0, 0x1C, 0x00, 0xFD};
-
-struct PollFrame {
-  std::array<Byte, 9> bytes;
-  std::size_t length;
-  std::span<const Byte> view() const { return {bytes.data(), length}; }
-};
+// A constant frame to the radio, as the control table builds them.
+using PollFrame = ControlFrame;
 
 constexpr PollFrame poll(Byte command) {
-  return {{0xFE, 0xFE, 0x94, 0xE0, command, 0xFD}, 6};
+  return {{PREAMBLE, PREAMBLE, TRANSCEIVER_ADDRESS, CONTROLLER_ADDRESS, command, END_OF_MESSAGE},
+          6};
 }
 constexpr PollFrame poll(Byte command, Byte sub) {
-  return {{0xFE, 0xFE, 0x94, 0xE0, command, sub, 0xFD}, 7};
+  return {
+      {PREAMBLE, PREAMBLE, TRANSCEIVER_ADDRESS, CONTROLLER_ADDRESS, command, sub, END_OF_MESSAGE},
+      7};
 }
-constexpr PollFrame menu_poll(Byte menu) {
-  return {{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x05, 0x00, menu, 0xFD}, 9};
+constexpr PollFrame poll(MeterKind meter) {
+  return poll(0x15, static_cast<Byte>(meter));
+}
+constexpr PollFrame poll(ControlId id) {
+  return control_poll_frame(control(id));
 }
 
-// RF power, SWR, ALC, compression.
-constexpr std::array<PollFrame, 4> TX_METER_POLLS{poll(0x15, 0x11), poll(0x15, 0x12),
-                                                  poll(0x15, 0x13), poll(0x15, 0x14)};
+constexpr PollFrame S_METER_POLL = poll(MeterKind::SMeter);
+constexpr PollFrame TX_STATE_POLL = poll(0x1C, 0x00);
 
+constexpr std::array<PollFrame, 4> TX_METER_POLLS{poll(MeterKind::RfPower), poll(MeterKind::Swr),
+                                                  poll(MeterKind::Alc),
+                                                  poll(MeterKind::Compression)};
+
+using enum ControlId;
 // No 07 here: on the radio, 07 alone selects VFO mode (leaving memory mode) and is answered
 // FB, never with the active VFO, which the program knows from the operator's own actions.
-constexpr std::array<PollFrame, 20> SLOW_POLLS{
-    poll(0x03),       poll(0x04),       poll(0x0F),       poll(0x14, 0x01), poll(0x14, 0x02),
-    poll(0x14, 0x03), poll(0x14, 0x0A), poll(0x14, 0x0B), poll(0x14, 0x0E), poll(0x14, 0x15),
-    poll(0x16, 0x02), poll(0x11),       poll(0x16, 0x12), poll(0x1C, 0x01), menu_poll(0x60),
-    menu_poll(0x65),  poll(0x16, 0x22), poll(0x16, 0x40), poll(0x14, 0x12), poll(0x14, 0x06)};
+constexpr std::array<PollFrame, 20> SLOW_POLLS{poll(0x03),
+                                               poll(0x04),
+                                               poll(Split),
+                                               poll(AfGain),
+                                               poll(RfGain),
+                                               poll(Squelch),
+                                               poll(RfPower),
+                                               poll(MicGain),
+                                               poll(CompLevel),
+                                               poll(MonitorLevel),
+                                               poll(Preamp),
+                                               poll(Attenuator),
+                                               poll(Agc),
+                                               poll(Tuner),
+                                               poll(UsbRxLevel),
+                                               poll(UsbTxLevel),
+                                               poll(NoiseBlanker),
+                                               poll(NoiseReduction),
+                                               poll(NoiseBlankerLevel),
+                                               poll(NoiseReductionLevel)};
+
+// Every control is read back by the slow polls, exactly once.
+constexpr bool polls_every_control() {
+  for (const RadioControl& row : RADIO_CONTROLS) {
+    const PollFrame wanted = poll(row.id);
+    int seen = 0;
+    for (const PollFrame& p : SLOW_POLLS) {
+      bool same = p.length == wanted.length;
+      for (std::size_t i = 0; same && i < p.length; ++i)
+        same = p.bytes[i] == wanted.bytes[i];
+      seen += same ? 1 : 0;
+    }
+    if (seen != 1) return false;
+  }
+  return true;
+}
+static_assert(polls_every_control());
 
 constexpr Byte on_off(bool on) {
   return on ? 0x01 : 0x00;
@@ -74,14 +111,6 @@ class CommandWriter {
   void frame(Byte command, std::optional<Byte> sub, std::span<const Byte> data = {}) {
     write(build_frame(command, sub, data));
   }
-  void level(Byte command, Byte sub, std::uint8_t level) {
-    frame(command, sub, encode_level(level));
-  }
-  void menu_level(Byte menu, std::uint8_t level) {
-    const auto field = encode_level(level);
-    const std::array<Byte, 4> data{0x00, menu, field[0], field[1]};
-    frame(0x1A, 0x05, data);
-  }
   void one(Byte command, Byte sub, Byte value) {
     const std::array<Byte, 1> data{value};
     frame(command, sub, data);
@@ -104,25 +133,13 @@ class CommandWriter {
     one(0x1C, 0x00, on_off(c.on));
     state_.decoder.worker_transmitting = c.on;
   }
+  template <ControlId Id>
+  void operator()(const command::SetControl<Id>& c) {
+    write(control_set_frame(control(Id), c.value).view());
+  }
   void operator()(const command::SelectVfo& c) { frame(0x07, on_off(c.vfo != 0)); }
   void operator()(const command::SwapVfo&) { frame(0x07, 0xB0); }
   void operator()(const command::EqualizeVfo&) { frame(0x07, 0xA0); }
-  void operator()(const command::SetSplit& c) { frame(0x0F, on_off(c.on)); }
-  void operator()(const command::SetAfGain& c) { level(0x14, 0x01, c.level); }
-  void operator()(const command::SetRfGain& c) { level(0x14, 0x02, c.level); }
-  void operator()(const command::SetSquelch& c) { level(0x14, 0x03, c.level); }
-  void operator()(const command::SetMicGain& c) { level(0x14, 0x0B, c.level); }
-  void operator()(const command::SetRfPower& c) { level(0x14, 0x0A, c.level); }
-  void operator()(const command::SetCompLevel& c) { level(0x14, 0x0E, c.level); }
-  void operator()(const command::SetMonitorLevel& c) { level(0x14, 0x15, c.level); }
-  void operator()(const command::SetPreamp& c) { one(0x16, 0x02, c.value); }
-  void operator()(const command::SetAttenuator& c) { frame(0x11, c.on ? Byte{0x20} : Byte{0x00}); }
-  void operator()(const command::SetAgc& c) { one(0x16, 0x12, c.value); }
-  void operator()(const command::SetTuner& c) { one(0x1C, 0x01, on_off(c.on)); }
-  void operator()(const command::SetNoiseBlanker& c) { one(0x16, 0x22, on_off(c.on)); }
-  void operator()(const command::SetNoiseReduction& c) { one(0x16, 0x40, on_off(c.on)); }
-  void operator()(const command::SetNoiseBlankerLevel& c) { level(0x14, 0x12, c.level); }
-  void operator()(const command::SetNoiseReductionLevel& c) { level(0x14, 0x06, c.level); }
   void operator()(const command::SetScope& c) {
     one(0x27, 0x10, on_off(c.on));
     std::this_thread::sleep_for(COMMAND_PAUSE);
@@ -136,12 +153,10 @@ class CommandWriter {
     // The wake-up preamble lets a sleeping radio's receiver lock on before the frame.
     std::array<Byte, 157> wake_up{};
     wake_up.fill(PREAMBLE);
-    const std::array<Byte, 7> power_on{0xFE, 0xFE, 0x94, 0xE0, 0x18, 0x01, 0xFD};
+    const CivFrame power_on = build_frame(0x18, 0x01);
     std::copy(power_on.begin(), power_on.end(), wake_up.end() - power_on.size());
     write(wake_up);
   }
-  void operator()(const command::SetUsbRxLevel& c) { menu_level(0x60, c.level); }
-  void operator()(const command::SetUsbTxLevel& c) { menu_level(0x65, c.level); }
   void operator()(const command::Stop&) {}
 
  private:
@@ -181,11 +196,11 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
       (void)port.write_all(TX_METER_POLLS[state.tx_meter_index].view());
       state.tx_meter_index = (state.tx_meter_index + 1) % TX_METER_POLLS.size();
     }
-    if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) (void)port.write_all(TX_STATE_POLL);
+    if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) (void)port.write_all(TX_STATE_POLL.view());
     return;
   }
-  if (due(state.meter_timer, METER_POLL_PERIOD)) (void)port.write_all(S_METER_POLL);
-  if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) (void)port.write_all(TX_STATE_POLL);
+  if (due(state.meter_timer, METER_POLL_PERIOD)) (void)port.write_all(S_METER_POLL.view());
+  if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) (void)port.write_all(TX_STATE_POLL.view());
   if (due(state.slow_poll_timer, SLOW_POLL_PERIOD)) {
     (void)port.write_all(SLOW_POLLS[state.slow_poll_index].view());
     state.slow_poll_index = (state.slow_poll_index + 1) % SLOW_POLLS.size();

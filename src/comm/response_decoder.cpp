@@ -3,6 +3,7 @@
 #include "veltrona/comm/response_decoder.hpp"
 
 #include "veltrona/comm/civ_codec.hpp"
+#include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/mode.hpp"
 
 namespace veltrona::comm {
@@ -29,65 +30,10 @@ std::optional<LinkEvent> decode_mode_report(Bytes frame, bool worker_data_mode) 
   return event::Mode{*mode, frame[6], worker_data_mode};
 }
 
-std::optional<LinkEvent> decode_level_report(Bytes frame) {
-  const std::uint8_t level = decode_level(field_from(frame, 6));
-  switch (frame[5]) {
-    case 0x01:
-      return event::AfGain{level};
-    case 0x02:
-      return event::RfGain{level};
-    case 0x03:
-      return event::Squelch{level};
-    case 0x06:
-      return event::NoiseReductionLevel{level};
-    case 0x0A:
-      return event::RfPower{level};
-    case 0x0B:
-      return event::MicGain{level};
-    case 0x0E:
-      return event::CompLevel{level};
-    case 0x12:
-      return event::NoiseBlankerLevel{level};
-    case 0x15:
-      return event::MonitorLevel{level};
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<LinkEvent> decode_function_report(Bytes frame) {
-  // In a 7-byte frame this is the closing FD, used as it stands.
-  const std::uint8_t value = frame[6];
-  switch (frame[5]) {
-    case 0x02:
-      return event::Preamp{value};
-    case 0x12:
-      return event::Agc{value};
-    case 0x22:
-      return event::NoiseBlanker{value == 0x01};
-    case 0x40:
-      return event::NoiseReduction{value == 0x01};
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<LinkEvent> decode_usb_level_report(Bytes frame) {
-  if (frame[5] != 0x05 || frame[6] != 0x00) return std::nullopt;
-  const std::uint8_t level = decode_level(field_from(frame, 8));
-  if (frame[7] == 0x60) return event::UsbRxLevel{level};
-  if (frame[7] == 0x65) return event::UsbTxLevel{level};
-  return std::nullopt;
-}
-
 std::optional<LinkEvent> decode_transmit_report(Bytes frame, bool& worker_transmitting) {
   const bool on = frame[6] == 0x01;
-  if (frame[5] == 0x00) {
-    worker_transmitting = on;
-    return event::Transmitting{on};
-  }
-  if (frame[5] == 0x01) return event::Tuner{on};
-  return std::nullopt;
+  worker_transmitting = on;
+  return event::Transmitting{on};
 }
 
 std::optional<LinkEvent> gather_scope_division(Bytes frame, std::vector<std::uint8_t>& sweep) {
@@ -131,16 +77,14 @@ std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, Decod
     if (frame[5] == 0x01) return event::ActiveVfo{1};
     return std::nullopt;
   }
-  if (length >= 7 && command == 0x0F) return event::Split{frame[5] == 0x01};
   if (length >= 8 && command == 0x15) {
     return event::Meter{frame[5], decode_level(field_from(frame, 6))};
   }
-  if (length >= 7 && command == 0x11) return event::Attenuator{frame[5] == 0x20};
-  if (length >= 8 && command == 0x14) return decode_level_report(frame);
-  if (length >= 7 && command == 0x16) return decode_function_report(frame);
-  if (length >= 11 && command == 0x1A) return decode_usb_level_report(frame);
-  if (length >= 7 && command == 0x1C)
+  if (length >= 7 && command == 0x1C && frame[5] == 0x00)
     return decode_transmit_report(frame, state.worker_transmitting);
+  // The levels and switches: split, attenuator, 14 levels, 16 functions, the USB levels, tuner.
+  if (const auto reading = read_control_report(frame))
+    return control_report(reading->row->id, reading->value);
   return std::nullopt;
 }
 

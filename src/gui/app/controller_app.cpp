@@ -7,7 +7,8 @@
 namespace veltrona::app {
 
 ControllerApp::ControllerApp(AppEnvironment env)
-    : environment(std::move(env)),
+    : comm::RadioControls(comm::default_controls()),
+      environment(std::move(env)),
       database(environment.memories_db()),
       lookups(database),
       browser(environment.browser_opener) {
@@ -110,22 +111,13 @@ void ControllerApp::open_web_search(std::string_view name, std::uint64_t frequen
 
 comm::RadioSnapshot ControllerApp::radio_snapshot() const {
   comm::RadioSnapshot s;
+  static_cast<comm::RadioControls&>(s) = *this;
   s.frequency_a = frequency_a, s.frequency_b = frequency_b;
   s.mode_a = mode_a, s.mode_b = mode_b;
   s.filter_a = filter_a, s.filter_b = filter_b;
   s.is_data_mode_a = is_data_mode_a, s.is_data_mode_b = is_data_mode_b;
   s.active_vfo = active_vfo;
-  s.split_active = split_active;
-  s.af_gain = af_gain, s.rf_gain = rf_gain, s.squelch = squelch, s.mic_gain = mic_gain;
-  s.rf_power = rf_power, s.comp_level = comp_level, s.monitor_level = monitor_level;
-  s.preamp = preamp;
-  s.attenuator = attenuator;
-  s.agc = agc;
-  s.tuner = tuner, s.noise_blanker = noise_blanker, s.noise_reduction = noise_reduction;
-  s.noise_blanker_level = noise_blanker_level;
-  s.noise_reduction_level = noise_reduction_level;
   s.scope_enabled = scope.scope_enabled;
-  s.usb_rx_level = usb_rx_level, s.usb_tx_level = usb_tx_level;
   s.ptt_active = ptt_active;
   return s;
 }

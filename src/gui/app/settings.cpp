@@ -2,9 +2,11 @@
 // within the field's range; booleans are true only for "1"; modes are upper-case texts.
 #include "veltrona/app/settings.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
+#include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/decimal.hpp"
 
 namespace veltrona::app {
@@ -69,21 +71,13 @@ void apply_settings(ControllerApp& app, const database::SettingsMap& stored_map,
   const auto filter = stored.number<std::uint8_t>("filter", 1);
   const bool is_data_mode = stored.flag("is_data_mode", false);
   app.vfo_step = stored.number<std::uint64_t>("vfo_step", 10);
-  app.af_gain = stored.number<std::uint8_t>("af_gain", 60);
-  app.rf_gain = stored.number<std::uint8_t>("rf_gain", 255);
-  app.squelch = stored.number<std::uint8_t>("squelch", 0);
-  app.mic_gain = stored.number<std::uint8_t>("mic_gain", 128);
-  app.rf_power = stored.number<std::uint8_t>("rf_power", 255);
-  app.comp_level = stored.number<std::uint8_t>("comp_level", 128);
-  app.monitor_level = stored.number<std::uint8_t>("monitor_level", 128);
-  app.preamp = stored.number<std::uint8_t>("preamp", 0);
-  app.attenuator = stored.flag("attenuator", false);
-  app.agc = stored.number<std::uint8_t>("agc", 2);
-  app.tuner = stored.flag("tuner", false);
-  app.noise_blanker = stored.flag("noise_blanker", false);
-  app.noise_reduction = stored.flag("noise_reduction", false);
-  app.noise_blanker_level = stored.number<std::uint8_t>("noise_blanker_level", 128);
-  app.noise_reduction_level = stored.number<std::uint8_t>("noise_reduction_level", 128);
+  for (const comm::RadioControl& row : comm::RADIO_CONTROLS) {
+    const std::string key(row.key);
+    const std::uint8_t value = row.kind == comm::ValueKind::Switch
+                                   ? stored.flag(key, row.default_value != 0)
+                                   : stored.number<std::uint8_t>(key, row.default_value);
+    comm::set_control_value(app, row, value);
+  }
 
   scope::ScopeState& record = app.scope;
   record.scope_show_window = stored.flag("scope_show_window", false);
@@ -103,10 +97,7 @@ void apply_settings(ControllerApp& app, const database::SettingsMap& stored_map,
       height <= scope::kMaxWaterfallHeight ? height : scope::kDefaultWaterfallHeight;
 
   app.tx_lock = stored.flag("tx_lock", false);
-  app.usb_rx_level = stored.number<std::uint8_t>("usb_rx_level", 128);
-  app.usb_tx_level = stored.number<std::uint8_t>("usb_tx_level", 128);
   app.active_vfo = stored.number<std::uint8_t>("active_vfo", 0);
-  app.split_active = stored.flag("split_active", false);
   app.frequency_a = stored.number<std::uint64_t>("frequency_a", frequency);
   app.frequency_b = stored.number<std::uint64_t>("frequency_b", frequency);
   app.mode_a = stored.mode("mode_a", mode);
@@ -121,7 +112,8 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
   const scope::ScopeState& record = app.scope;
   auto number = [](auto value) { return std::to_string(value); };
   auto mode = [](Mode value) { return std::string(mode_text(value)); };
-  return {
+  // The program's own keys in order; the radio's controls take the places the table gives them.
+  const database::SettingsBatch own = {
       {"port_name", app.port_name},
       {"baud_rate", number(app.baud_rate)},
       {"frequency", number(app.frequency)},
@@ -129,21 +121,6 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"filter", number(app.filter)},
       {"is_data_mode", flag_text(app.is_data_mode)},
       {"vfo_step", number(app.vfo_step)},
-      {"af_gain", number(app.af_gain)},
-      {"rf_gain", number(app.rf_gain)},
-      {"squelch", number(app.squelch)},
-      {"mic_gain", number(app.mic_gain)},
-      {"rf_power", number(app.rf_power)},
-      {"comp_level", number(app.comp_level)},
-      {"monitor_level", number(app.monitor_level)},
-      {"preamp", number(app.preamp)},
-      {"attenuator", flag_text(app.attenuator)},
-      {"agc", number(app.agc)},
-      {"tuner", flag_text(app.tuner)},
-      {"noise_blanker", flag_text(app.noise_blanker)},
-      {"noise_reduction", flag_text(app.noise_reduction)},
-      {"noise_blanker_level", number(app.noise_blanker_level)},
-      {"noise_reduction_level", number(app.noise_reduction_level)},
       {"scope_show_window", flag_text(record.scope_show_window)},
       {"scope_enabled", flag_text(record.scope_enabled)},
       {"scope_span", number(record.scope_span)},
@@ -153,10 +130,7 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"scope_waterfall_width", number(record.scope_waterfall_width)},
       {"scope_waterfall_height", number(record.scope_waterfall_height)},
       {"tx_lock", flag_text(app.tx_lock)},
-      {"usb_rx_level", number(app.usb_rx_level)},
-      {"usb_tx_level", number(app.usb_tx_level)},
       {"active_vfo", number(app.active_vfo)},
-      {"split_active", flag_text(app.split_active)},
       {"frequency_a", number(app.frequency_a)},
       {"frequency_b", number(app.frequency_b)},
       {"mode_a", mode(app.mode_a)},
@@ -166,6 +140,23 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"is_data_mode_a", flag_text(app.is_data_mode_a)},
       {"is_data_mode_b", flag_text(app.is_data_mode_b)},
   };
+  database::SettingsBatch pairs;
+  pairs.reserve(own.size() + comm::RADIO_CONTROLS.size());
+  auto next_own = own.begin();
+  for (std::size_t position = 1; position <= own.size() + comm::RADIO_CONTROLS.size(); ++position) {
+    const auto row = std::find_if(
+        comm::RADIO_CONTROLS.begin(), comm::RADIO_CONTROLS.end(),
+        [position](const comm::RadioControl& r) { return r.settings_position == position; });
+    if (row == comm::RADIO_CONTROLS.end()) {
+      if (next_own != own.end()) pairs.push_back(*next_own++);
+      continue;
+    }
+    const std::uint8_t value = comm::control_value(app, *row);
+    pairs.emplace_back(std::string(row->key), row->kind == comm::ValueKind::Switch
+                                                  ? flag_text(value != 0)
+                                                  : number(value));
+  }
+  return pairs;
 }
 
 }  // namespace veltrona::app

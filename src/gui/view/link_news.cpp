@@ -3,6 +3,7 @@
 
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace veltrona::gui {
@@ -31,6 +32,15 @@ bool assign(Field& field, const Value& value) {
   field = value;
   return true;
 }
+
+// Where each meter's readings go; other meters are not read.
+constexpr std::pair<comm::MeterKind, std::uint8_t app::ControllerApp::*> kMeterFields[] = {
+    {comm::MeterKind::SMeter, &app::ControllerApp::s_meter},
+    {comm::MeterKind::RfPower, &app::ControllerApp::po_meter},
+    {comm::MeterKind::Swr, &app::ControllerApp::swr_meter},
+    {comm::MeterKind::Alc, &app::ControllerApp::alc_meter},
+    {comm::MeterKind::Compression, &app::ControllerApp::comp_meter},
+};
 
 }  // namespace
 
@@ -67,53 +77,23 @@ EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
               changed |= shown != std::tuple(app.active_vfo, app.frequency, app.mode, app.filter,
                                              app.is_data_mode);
             },
-            [&](ev::Split& e) { changed |= assign(app.split_active, e.on); },
             [&](ev::Meter& e) {
-              switch (e.meter) {
-                case 0x02:
-                  changed |= assign(app.s_meter, e.reading);
-                  break;
-                case 0x11:
-                  changed |= assign(app.po_meter, e.reading);
-                  break;
-                case 0x12:
-                  changed |= assign(app.swr_meter, e.reading);
-                  break;
-                case 0x13:
-                  changed |= assign(app.alc_meter, e.reading);
-                  break;
-                case 0x14:
-                  changed |= assign(app.comp_meter, e.reading);
-                  break;
-                default:
-                  break;
+              for (const auto& [kind, field] : kMeterFields) {
+                if (e.meter.is(kind)) changed |= assign(app.*field, e.reading);
               }
             },
             [&](ev::Transmitting& e) { changed |= assign(app.ptt_active, e.on); },
-            [&](ev::AfGain& e) { changed |= assign(app.af_gain, e.level); },
-            [&](ev::RfGain& e) { changed |= assign(app.rf_gain, e.level); },
-            [&](ev::Squelch& e) { changed |= assign(app.squelch, e.level); },
-            [&](ev::RfPower& e) { changed |= assign(app.rf_power, e.level); },
-            [&](ev::MicGain& e) { changed |= assign(app.mic_gain, e.level); },
-            [&](ev::CompLevel& e) { changed |= assign(app.comp_level, e.level); },
-            [&](ev::MonitorLevel& e) { changed |= assign(app.monitor_level, e.level); },
-            [&](ev::Preamp& e) { changed |= assign(app.preamp, e.value); },
-            [&](ev::Attenuator& e) { changed |= assign(app.attenuator, e.on); },
-            [&](ev::Agc& e) { changed |= assign(app.agc, e.value); },
-            [&](ev::Tuner& e) { changed |= assign(app.tuner, e.on); },
-            [&](ev::NoiseBlanker& e) { changed |= assign(app.noise_blanker, e.on); },
-            [&](ev::NoiseReduction& e) { changed |= assign(app.noise_reduction, e.on); },
-            [&](ev::NoiseBlankerLevel& e) { changed |= assign(app.noise_blanker_level, e.level); },
-            [&](ev::NoiseReductionLevel& e) {
-              changed |= assign(app.noise_reduction_level, e.level);
+            [&]<comm::ControlId Id>(ev::ControlReport<Id>& e) {
+              const comm::RadioControl& row = comm::control(Id);
+              const auto before = comm::control_value(app, row);
+              comm::set_control_value(app, row, e.value);
+              changed |= comm::control_value(app, row) != before;
             },
             [&](ev::Scope& e) {
               scope::push_sweep(app.scope, e.sweep);
               // The sweep is on screen only in the scope window; the history takes it anyway.
               changed |= app.scope.scope_show_window;
             },
-            [&](ev::UsbRxLevel& e) { changed |= assign(app.usb_rx_level, e.level); },
-            [&](ev::UsbTxLevel& e) { changed |= assign(app.usb_tx_level, e.level); },
             [&](ev::LinkLost& e) {
               lost_link_text = std::move(e.reason);
               changed = true;

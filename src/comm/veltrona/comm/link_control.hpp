@@ -14,6 +14,7 @@
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/comm/link_thread.hpp"
 #include "veltrona/comm/link_worker.hpp"
+#include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/mode.hpp"
 #include "veltrona/repaint.hpp"
 #include "veltrona/result.hpp"
@@ -35,21 +36,13 @@ struct LinkHandle {
 inline constexpr std::chrono::milliseconds EXIT_PATIENCE{1000};
 
 // What the program knows of the radio, pushed to it on connecting.
-struct RadioSnapshot {
+struct RadioSnapshot : RadioControls {
   std::uint64_t frequency_a = 0, frequency_b = 0;
   Mode mode_a = Mode::Usb, mode_b = Mode::Usb;
   std::uint8_t filter_a = 1, filter_b = 1;
   bool is_data_mode_a = false, is_data_mode_b = false;
   std::uint8_t active_vfo = 0;
-  bool split_active = false;
-  std::uint8_t af_gain = 0, rf_gain = 0, squelch = 0, mic_gain = 0, rf_power = 0, comp_level = 0,
-               monitor_level = 0, preamp = 0;
-  bool attenuator = false;
-  std::uint8_t agc = 0;
-  bool tuner = false, noise_blanker = false, noise_reduction = false;
-  std::uint8_t noise_blanker_level = 0, noise_reduction_level = 0;
   bool scope_enabled = false;
-  std::uint8_t usb_rx_level = 0, usb_tx_level = 0;
   bool ptt_active = false;
 };
 

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/mode.hpp"
 
 namespace veltrona::comm {
@@ -15,7 +16,59 @@ namespace veltrona::comm {
 // One complete scope picture: amplitude bytes 0..160, lowest frequency first.
 using ScopeSweep = std::vector<std::uint8_t>;
 
+// The meters the program reads, by the 15 sub-command that reads each.
+enum class MeterKind : std::uint8_t {
+  SMeter = 0x02,
+  RfPower = 0x11,
+  Swr = 0x12,
+  Alc = 0x13,
+  Compression = 0x14,
+};
+
+// The meter a 15 reply names: one of the kinds above, or a sub-command the program does not read.
+class MeterId {
+ public:
+  constexpr MeterId(MeterKind kind) : sub_command_(static_cast<std::uint8_t>(kind)) {}
+  // Not explicit: a reading names its meter by whatever byte the radio sent.
+  constexpr MeterId(std::uint8_t sub_command) : sub_command_(sub_command) {}
+
+  constexpr std::uint8_t sub_command() const { return sub_command_; }
+  constexpr bool is(MeterKind kind) const {
+    return sub_command_ == static_cast<std::uint8_t>(kind);
+  }
+  bool operator==(const MeterId&) const = default;
+
+ private:
+  std::uint8_t sub_command_;
+};
+
 namespace command {
+// Sets one of the radio's levels or switches (see the control table).
+template <ControlId Id>
+struct SetControl {
+  static constexpr ControlId id = Id;
+  ControlValue<Id> value;
+  bool operator==(const SetControl&) const = default;
+};
+using SetSplit = SetControl<ControlId::Split>;
+using SetAfGain = SetControl<ControlId::AfGain>;
+using SetRfGain = SetControl<ControlId::RfGain>;
+using SetSquelch = SetControl<ControlId::Squelch>;
+using SetMicGain = SetControl<ControlId::MicGain>;
+using SetRfPower = SetControl<ControlId::RfPower>;
+using SetCompLevel = SetControl<ControlId::CompLevel>;
+using SetMonitorLevel = SetControl<ControlId::MonitorLevel>;
+using SetPreamp = SetControl<ControlId::Preamp>;
+using SetAttenuator = SetControl<ControlId::Attenuator>;
+using SetAgc = SetControl<ControlId::Agc>;
+using SetTuner = SetControl<ControlId::Tuner>;
+using SetNoiseBlanker = SetControl<ControlId::NoiseBlanker>;
+using SetNoiseReduction = SetControl<ControlId::NoiseReduction>;
+using SetNoiseBlankerLevel = SetControl<ControlId::NoiseBlankerLevel>;
+using SetNoiseReductionLevel = SetControl<ControlId::NoiseReductionLevel>;
+using SetUsbRxLevel = SetControl<ControlId::UsbRxLevel>;
+using SetUsbTxLevel = SetControl<ControlId::UsbTxLevel>;
+
 struct SetFrequency {
   std::uint64_t hz;
   bool operator==(const SetFrequency&) const = default;
@@ -43,70 +96,6 @@ struct SwapVfo {
 struct EqualizeVfo {
   bool operator==(const EqualizeVfo&) const = default;
 };
-struct SetSplit {
-  bool on;
-  bool operator==(const SetSplit&) const = default;
-};
-struct SetAfGain {
-  std::uint8_t level;
-  bool operator==(const SetAfGain&) const = default;
-};
-struct SetRfGain {
-  std::uint8_t level;
-  bool operator==(const SetRfGain&) const = default;
-};
-struct SetSquelch {
-  std::uint8_t level;
-  bool operator==(const SetSquelch&) const = default;
-};
-struct SetMicGain {
-  std::uint8_t level;
-  bool operator==(const SetMicGain&) const = default;
-};
-struct SetRfPower {
-  std::uint8_t level;
-  bool operator==(const SetRfPower&) const = default;
-};
-struct SetCompLevel {
-  std::uint8_t level;
-  bool operator==(const SetCompLevel&) const = default;
-};
-struct SetMonitorLevel {
-  std::uint8_t level;
-  bool operator==(const SetMonitorLevel&) const = default;
-};
-struct SetPreamp {
-  std::uint8_t value;  // 0 = off, 1 = AMP1, 2 = AMP2
-  bool operator==(const SetPreamp&) const = default;
-};
-struct SetAttenuator {
-  bool on;
-  bool operator==(const SetAttenuator&) const = default;
-};
-struct SetAgc {
-  std::uint8_t value;  // 1 = FAST, 2 = MID, 3 = SLOW
-  bool operator==(const SetAgc&) const = default;
-};
-struct SetTuner {
-  bool on;
-  bool operator==(const SetTuner&) const = default;
-};
-struct SetNoiseBlanker {
-  bool on;
-  bool operator==(const SetNoiseBlanker&) const = default;
-};
-struct SetNoiseReduction {
-  bool on;
-  bool operator==(const SetNoiseReduction&) const = default;
-};
-struct SetNoiseBlankerLevel {
-  std::uint8_t level;
-  bool operator==(const SetNoiseBlankerLevel&) const = default;
-};
-struct SetNoiseReductionLevel {
-  std::uint8_t level;
-  bool operator==(const SetNoiseReductionLevel&) const = default;
-};
 struct SetScope {
   bool on;
   bool operator==(const SetScope&) const = default;
@@ -114,14 +103,6 @@ struct SetScope {
 struct SetPower {
   bool on;
   bool operator==(const SetPower&) const = default;
-};
-struct SetUsbRxLevel {
-  std::uint8_t level;
-  bool operator==(const SetUsbRxLevel&) const = default;
-};
-struct SetUsbTxLevel {
-  std::uint8_t level;
-  bool operator==(const SetUsbTxLevel&) const = default;
 };
 struct Stop {
   bool operator==(const Stop&) const = default;
@@ -141,6 +122,32 @@ using RadioCommand =
 static_assert(std::variant_size_v<RadioCommand> == 28);
 
 namespace event {
+// The radio's report of one of its levels or switches (see the control table).
+template <ControlId Id>
+struct ControlReport {
+  static constexpr ControlId id = Id;
+  ControlValue<Id> value;
+  bool operator==(const ControlReport&) const = default;
+};
+using Split = ControlReport<ControlId::Split>;
+using AfGain = ControlReport<ControlId::AfGain>;
+using RfGain = ControlReport<ControlId::RfGain>;
+using Squelch = ControlReport<ControlId::Squelch>;
+using RfPower = ControlReport<ControlId::RfPower>;
+using MicGain = ControlReport<ControlId::MicGain>;
+using CompLevel = ControlReport<ControlId::CompLevel>;
+using MonitorLevel = ControlReport<ControlId::MonitorLevel>;
+using Preamp = ControlReport<ControlId::Preamp>;
+using Attenuator = ControlReport<ControlId::Attenuator>;
+using Agc = ControlReport<ControlId::Agc>;
+using Tuner = ControlReport<ControlId::Tuner>;
+using NoiseBlanker = ControlReport<ControlId::NoiseBlanker>;
+using NoiseReduction = ControlReport<ControlId::NoiseReduction>;
+using NoiseBlankerLevel = ControlReport<ControlId::NoiseBlankerLevel>;
+using NoiseReductionLevel = ControlReport<ControlId::NoiseReductionLevel>;
+using UsbRxLevel = ControlReport<ControlId::UsbRxLevel>;
+using UsbTxLevel = ControlReport<ControlId::UsbTxLevel>;
+
 struct Frequency {
   std::uint64_t hz;
   bool operator==(const Frequency&) const = default;
@@ -155,12 +162,8 @@ struct ActiveVfo {
   std::uint8_t vfo;
   bool operator==(const ActiveVfo&) const = default;
 };
-struct Split {
-  bool on;
-  bool operator==(const Split&) const = default;
-};
 struct Meter {
-  std::uint8_t meter;  // meter: the 15 sub-command
+  MeterId meter;
   std::uint8_t reading;
   bool operator==(const Meter&) const = default;
 };
@@ -168,77 +171,9 @@ struct Transmitting {
   bool on;
   bool operator==(const Transmitting&) const = default;
 };
-struct AfGain {
-  std::uint8_t level;
-  bool operator==(const AfGain&) const = default;
-};
-struct RfGain {
-  std::uint8_t level;
-  bool operator==(const RfGain&) const = default;
-};
-struct Squelch {
-  std::uint8_t level;
-  bool operator==(const Squelch&) const = default;
-};
-struct RfPower {
-  std::uint8_t level;
-  bool operator==(const RfPower&) const = default;
-};
-struct MicGain {
-  std::uint8_t level;
-  bool operator==(const MicGain&) const = default;
-};
-struct CompLevel {
-  std::uint8_t level;
-  bool operator==(const CompLevel&) const = default;
-};
-struct MonitorLevel {
-  std::uint8_t level;
-  bool operator==(const MonitorLevel&) const = default;
-};
-struct Preamp {
-  std::uint8_t value;
-  bool operator==(const Preamp&) const = default;
-};
-struct Attenuator {
-  bool on;
-  bool operator==(const Attenuator&) const = default;
-};
-struct Agc {
-  std::uint8_t value;
-  bool operator==(const Agc&) const = default;
-};
-struct Tuner {
-  bool on;
-  bool operator==(const Tuner&) const = default;
-};
-struct NoiseBlanker {
-  bool on;
-  bool operator==(const NoiseBlanker&) const = default;
-};
-struct NoiseReduction {
-  bool on;
-  bool operator==(const NoiseReduction&) const = default;
-};
-struct NoiseBlankerLevel {
-  std::uint8_t level;
-  bool operator==(const NoiseBlankerLevel&) const = default;
-};
-struct NoiseReductionLevel {
-  std::uint8_t level;
-  bool operator==(const NoiseReductionLevel&) const = default;
-};
 struct Scope {
   ScopeSweep sweep;
   bool operator==(const Scope&) const = default;
-};
-struct UsbRxLevel {
-  std::uint8_t level;
-  bool operator==(const UsbRxLevel&) const = default;
-};
-struct UsbTxLevel {
-  std::uint8_t level;
-  bool operator==(const UsbTxLevel&) const = default;
 };
 struct LinkLost {
   std::string reason;
@@ -255,5 +190,14 @@ using LinkEvent =
                  event::Scope, event::UsbRxLevel, event::UsbTxLevel, event::LinkLost>;
 
 static_assert(std::variant_size_v<LinkEvent> == 25);
+
+// The command that sets control `id` to `value`, and the event that reports it.
+RadioCommand control_command(ControlId id, std::uint8_t value);
+LinkEvent control_report(ControlId id, std::uint8_t value);
+
+template <class T>
+inline constexpr bool is_control_command = false;
+template <ControlId Id>
+inline constexpr bool is_control_command<command::SetControl<Id>> = true;
 
 }  // namespace veltrona::comm

@@ -16,8 +16,9 @@ namespace veltrona::comm {
 // it, the divisions gathered so far are given up and gathering starts over.
 inline constexpr std::size_t MAX_SWEEP_BUFFER = 4096;
 
-inline constexpr std::uint64_t MIN_REPORTED_FREQUENCY = 30'000;
-inline constexpr std::uint64_t MAX_REPORTED_FREQUENCY = 74'800'000;
+// A reported frequency outside the radio's tuning range is not believed.
+inline constexpr std::uint64_t MIN_REPORTED_FREQUENCY = LOWEST_FREQUENCY;
+inline constexpr std::uint64_t MAX_REPORTED_FREQUENCY = HIGHEST_FREQUENCY;
 
 // The part of the worker's own state the decoder reads and writes.
 struct DecoderState {

@@ -16,6 +16,7 @@
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_control.hpp"
 #include "veltrona/comm/link_messages.hpp"
+#include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/database/eibi_download.hpp"
 #include "veltrona/database/schedule_lookups.hpp"
 #include "veltrona/database/station_database.hpp"
@@ -28,8 +29,8 @@ namespace veltrona::app {
 
 using Clock = std::chrono::steady_clock;
 
-inline constexpr std::uint64_t kLowestFrequency = 30'000;
-inline constexpr std::uint64_t kHighestFrequency = 74'800'000;
+inline constexpr std::uint64_t kLowestFrequency = comm::LOWEST_FREQUENCY;
+inline constexpr std::uint64_t kHighestFrequency = comm::HIGHEST_FREQUENCY;
 
 // Where the record finds the outside world. The defaults are the program's own; tests give a
 // temporary directory, a fixed port list and a loopback schedule server.
@@ -51,7 +52,9 @@ struct AppEnvironment {
 
 enum class ExpandRequest { None, ExpandAll, CollapseAll };
 
-struct ControllerApp {
+// The radio's levels and switches (split_active, af_gain, ... usb_tx_level) are the fields of
+// comm::RadioControls, so that the control table reaches them.
+struct ControllerApp : comm::RadioControls {
   explicit ControllerApp(AppEnvironment environment);
   ControllerApp(const ControllerApp&) = delete;
   ControllerApp& operator=(const ControllerApp&) = delete;
@@ -74,19 +77,10 @@ struct ControllerApp {
   Mode mode = Mode::Usb, mode_a = Mode::Usb, mode_b = Mode::Usb;
   std::uint8_t filter = 1, filter_a = 1, filter_b = 1;
   bool is_data_mode = false, is_data_mode_a = false, is_data_mode_b = false;
-  bool split_active = false;
   std::uint64_t vfo_step = 10;
   bool vfo_hovered = false;
   float knob_angle = 0.0f;
   float knob_drag_rest = 0.0f;
-
-  // Receiver and transmitter controls, mirrored from the radio while connected.
-  std::uint8_t af_gain = 60, rf_gain = 255, squelch = 0, mic_gain = 128, rf_power = 255,
-               comp_level = 128, monitor_level = 128, noise_blanker_level = 128,
-               noise_reduction_level = 128, usb_rx_level = 128, usb_tx_level = 128;
-  std::uint8_t preamp = 0;
-  std::uint8_t agc = 2;
-  bool attenuator = false, tuner = false, noise_blanker = false, noise_reduction = false;
 
   // Transmit and meters.
   bool tx_lock = false;
