@@ -29,4 +29,17 @@ ListRowState list_row(const char* id, ImVec2 size) {
   return state;
 }
 
+float row_text(const ListRowState& row, float x, ImFont* font, ImU32 colour,
+               std::string_view text) {
+  ImGuiContext& g = *GImGui;
+  const float size = font->FontSize * g.IO.FontGlobalScale;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);
+  const ImVec2 at(ImFloor(x), ImFloor(row.min.y + (row.max.y - row.min.y - extent.y) * 0.5f));
+  const ImVec4 clip(row.min.x, row.min.y, row.max.x, row.max.y);
+  ImGui::GetWindowDrawList()->AddText(font, size, at, colour, begin, end, 0.0f, &clip);
+  return at.x + extent.x;
+}
+
 }  // namespace veltrona::gui

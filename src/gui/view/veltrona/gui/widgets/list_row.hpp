@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include <string_view>
+
 namespace veltrona::gui {
 
 struct ListRowState {
@@ -16,5 +18,9 @@ struct ListRowState {
 
 // `id` names the row within the current id scope; nothing of it is drawn.
 ListRowState list_row(const char* id, ImVec2 size);
+
+// Writes `text` in `font` at its own size (in points), starting at `x` and centred on the row's
+// height, clipped to the row. Returns the x just after the text.
+float row_text(const ListRowState& row, float x, ImFont* font, ImU32 colour, std::string_view text);
 
 }  // namespace veltrona::gui
