@@ -77,10 +77,12 @@ void set_ptt(ControllerApp& app, bool on) {
   app.send_command(comm::command::SetPtt{on});
 }
 
+// Unkeys even when `ptt_active` already reads false: that can be the radio's report from just
+// before it was keyed, and a transmitter left keyed is the one outcome to avoid.
 void release_keying_of(ControllerApp& app, catserver::ClientId client) {
   if (app.cat.keyed_by != client) return;
   app.cat.keyed_by.reset();
-  if (app.ptt_active) set_ptt(app, false);
+  set_ptt(app, false);
 }
 
 int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::CatSet& change) {
@@ -181,7 +183,6 @@ void publish_cat_state(ControllerApp& app) {
 
 bool serve_cat_clients(ControllerApp& app) {
   if (!app.cat.server) return false;
-  if (!app.ptt_active) app.cat.keyed_by.reset();  // unkeyed since, by whoever
   std::vector<std::pair<std::uint64_t, int>> answers;
   bool news = false;
   while (auto message = app.cat.server->messages().try_receive()) {
@@ -231,6 +232,13 @@ void apply_cat_choice(ControllerApp& app) {
   app.cat.error.clear();
   app.cat.server = std::move(*started);
   publish_cat_state(app);
+}
+
+void change_cat_choice(ControllerApp& app, const CatServerChoice& choice) {
+  app.cat.choice = choice;
+  apply_cat_choice(app);
+  const Status stored = store_cat_choice(app.environment.cat_server_file(), choice);
+  if (!stored && app.cat.error.empty()) app.cat.error = "choix non enregistré : " + stored.error();
 }
 
 }  // namespace veltrona::app

@@ -34,9 +34,11 @@ void exit_application(app::ControllerApp& app) {
   app.persist_settings();
 }
 
-std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures) {
+std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures,
+                                              std::vector<std::string> arguments) {
   app::AppEnvironment environment;
   environment.repaint = std::move(repaint);
+  environment.arguments = std::move(arguments);
   return std::make_unique<VeltronaApplication>(std::move(environment), textures);
 }
 

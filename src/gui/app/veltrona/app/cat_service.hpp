@@ -44,10 +44,13 @@ struct CatService {
   std::string error;                             // why it is not listening, for the window
   std::optional<catserver::ClientId> keyed_by;   // the client whose set keyed the transmitter
   std::optional<catserver::CatSnapshot> published;
+  std::string port_field;  // the window's port text while it is being edited
 };
 
 // Starts, restarts or stops the server to match `app.cat.choice`.
 void apply_cat_choice(ControllerApp& app);
+// The operator's new choice: applied at once and stored for the next start.
+void change_cat_choice(ControllerApp& app, const CatServerChoice& choice);
 // Stops it; a transmitter a client keyed is unkeyed first.
 void stop_cat_server(ControllerApp& app);
 
