@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -293,6 +294,7 @@ int CatServer::Impl::poll_timeout(Clock::time_point now) const {
 }
 
 void CatServer::Impl::run() {
+  pthread_setname_np(pthread_self(), "cat-server");  // found by name in tools and benchmarks
   std::vector<pollfd> fds;
   while (!stop.load()) {
     fds.clear();

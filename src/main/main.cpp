@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "host/close_request.hpp"
 #include "host/window_host.hpp"
@@ -21,14 +22,20 @@ extern "C" void ask_window_to_close(int) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "--cat-server[=[ADDR:]PORT]" shares the radio with other programs for this run.
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   veltrona::host::HostOptions options;
   options.title = std::string(veltrona::gui::kWindowTitle);
   veltrona::host::CloseRequest close;
   close_on_signal.store(&close);
   std::signal(SIGINT, ask_window_to_close);
   std::signal(SIGTERM, ask_window_to_close);
-  const int status = veltrona::host::run_window(options, veltrona::gui::create_application, close);
+  const auto create = [&arguments](veltrona::RepaintHandle repaint,
+                                   veltrona::gui::TextureService& textures) {
+    return veltrona::gui::create_application(std::move(repaint), textures, arguments);
+  };
+  const int status = veltrona::host::run_window(options, create, close);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   close_on_signal.store(nullptr);

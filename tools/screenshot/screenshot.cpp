@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
       close.request();
     }
   };
-  const int status = veltrona::host::run_window(options, veltrona::gui::create_application, close);
+  const auto create = [](veltrona::RepaintHandle repaint, veltrona::gui::TextureService& textures) {
+    return veltrona::gui::create_application(std::move(repaint), textures);
+  };
+  const int status = veltrona::host::run_window(options, create, close);
   if (status != 0) return status;
   return written ? 0 : 1;
 }

@@ -28,6 +28,15 @@ ControllerApp::ControllerApp(AppEnvironment env)
 
   wiki_text = load_wiki_text(environment.info_txt());
   last_user_action = Clock::now();
+
+  auto chosen =
+      choice_from_arguments(environment.arguments, load_cat_choice(environment.cat_server_file()));
+  if (chosen) {
+    cat.choice = std::move(*chosen);
+    apply_cat_choice(*this);
+  } else {
+    cat.error = chosen.error();
+  }
 }
 
 void ControllerApp::derive_active_vfo() {

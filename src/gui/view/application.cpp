@@ -38,9 +38,11 @@ void exit_application(app::ControllerApp& app) {
     std::fprintf(stderr, "Veltrona : %s\n", saved.error().c_str());
 }
 
-std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures) {
+std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures,
+                                              std::vector<std::string> arguments) {
   app::AppEnvironment environment;
   environment.repaint = std::move(repaint);
+  environment.arguments = std::move(arguments);
   return std::make_unique<VeltronaApplication>(std::move(environment), textures);
 }
 

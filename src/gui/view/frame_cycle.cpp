@@ -78,6 +78,7 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
   if (take_link_news(app, app::Clock::now())) app.environment.repaint.request_repaint();
   // The clock shown with the stations moves on by itself: one frame when the minute turns.
   app.environment.repaint.request_repaint_after(until_next_minute(wall_clock));
+  app::serve_cat_clients(app);
 
   apply_theme(ImGui::GetStyle());
   const PanelContext context{app, fonts, utc, textures};
@@ -92,6 +93,7 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
   // comes to look again.
   if (app.browser.reap() > 0)
     app.environment.repaint.request_repaint_after(std::chrono::milliseconds(500));
+  app::publish_cat_state(app);
 }
 
 }  // namespace veltrona::gui

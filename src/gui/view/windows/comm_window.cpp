@@ -7,6 +7,7 @@
 #include <string>
 
 #include "veltrona/gui/palette.hpp"
+#include "veltrona/gui/windows/cat_server_section.hpp"
 
 namespace veltrona::gui {
 
@@ -57,6 +58,8 @@ void draw_comm_window(const PanelContext& context, bool& open) {
     ImGui::TextColored(palette::kWarning.vec4(),
                        "Veuillez vous déconnecter pour modifier ces paramètres.");
   }
+
+  draw_cat_server_section(app);
 }
 
 }  // namespace veltrona::gui

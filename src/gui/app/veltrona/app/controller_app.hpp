@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "veltrona/app/browser.hpp"
+#include "veltrona/app/cat_service.hpp"
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_control.hpp"
 #include "veltrona/comm/link_messages.hpp"
@@ -48,6 +49,9 @@ struct AppEnvironment {
     return working_directory / "waterfall_history.bin";
   }
   std::filesystem::path info_txt() const { return working_directory / "info.txt"; }
+  std::filesystem::path cat_server_file() const { return working_directory / "cat_server.txt"; }
+  // The program's command-line arguments (the program name left out).
+  std::vector<std::string> arguments;
 };
 
 enum class ExpandRequest { None, ExpandAll, CollapseAll };
@@ -122,6 +126,9 @@ struct ControllerApp : comm::RadioControls {
   std::string wiki_text;
 
   BrowserLauncher browser;
+
+  // The network CAT server for digital-mode and logging programs.
+  CatService cat;
 
   bool connected() const { return link.connected; }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/hosted_app.hpp"
@@ -15,7 +17,9 @@ namespace veltrona::gui {
 void exit_application(app::ControllerApp& app);
 
 // Builds the application record in the working directory and returns the hosted application,
-// which draws its images through `textures` (it must outlive the application).
-std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures);
+// which draws its images through `textures` (it must outlive the application). `arguments`
+// are the program's command-line arguments, its name left out.
+std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures,
+                                              std::vector<std::string> arguments = {});
 
 }  // namespace veltrona::gui

@@ -1,0 +1,377 @@
+// The CAT server inside the program, against Hamlib's own client: `rigctl -m 2` talks to the
+// program's server while the program is connected to the simulated IC-7300 over a
+// pseudo-terminal. Each set must reach the radio's frame log and the program's state; keying
+// must end with the client that keyed; the window shows the server's state.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "../../catserver/loopback_client.hpp"
+#include "../app/app_fixture.hpp"
+#include "veltrona/decimal.hpp"
+#include "veltrona/files.hpp"
+#include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/ic7300_sim/simulated_radio.hpp"
+#include "veltrona/testing/ui_harness.hpp"
+
+extern char** environ;
+
+namespace veltrona::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One rigctl process, its output kept in a file.
+class Rigctl {
+ public:
+  Rigctl(const std::filesystem::path& output, std::uint16_t port,
+         const std::vector<std::string>& commands)
+      : output_(output) {
+    std::vector<std::string> args = {"rigctl", "-m", "2", "-r",
+                                     "127.0.0.1:" + std::to_string(port)};
+    args.insert(args.end(), commands.begin(), commands.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    started_ = posix_spawnp(&pid_, "rigctl", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Rigctl() {
+    if (running()) ::kill(pid_, SIGKILL);
+    finished();
+    while (running())
+      finished();
+  }
+  Rigctl(const Rigctl&) = delete;
+  Rigctl& operator=(const Rigctl&) = delete;
+
+  bool started() const { return started_; }
+  bool running() const { return started_ && !status_; }
+  // Collects the exit status without waiting; true once the process has ended.
+  bool finished() {
+    if (!running()) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return status_.has_value();
+  }
+  bool succeeded() const { return status_ && WIFEXITED(*status_) && WEXITSTATUS(*status_) == 0; }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    std::ifstream in(output_);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) out.push_back(line);
+    return out;
+  }
+
+ private:
+  std::filesystem::path output_;
+  pid_t pid_ = -1;
+  bool started_ = false;
+  std::optional<int> status_;
+};
+
+struct CatJourney {
+  TempDir dir;
+  app::ControllerApp app{environment_in(dir)};
+  UiHarness ui{ImVec2(1800, 900)};
+  std::unique_ptr<sim::SimulatedRadio> radio;
+  int runs = 0;
+
+  CatJourney() {
+    auto started = sim::SimulatedRadio::start();
+    if (started) radio = std::move(*started);
+  }
+  UiHarness::Body body() {
+    return [this] { gui::run_frame(app, ui.fonts()); };
+  }
+  // Frames, as the window host runs them, until `done` (a safety limit of 20 s).
+  bool frames_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      ui.frame(body());
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  // The server on a free port, the program connected to the radio, the burst gone out.
+  void connect_and_serve() {
+    app.cat.choice.enabled = true;
+    app.cat.choice.port = 0;
+    app.cat.choice.keying_silence_limit = 1s;
+    app::apply_cat_choice(app);
+    ASSERT_NE(app.cat.server, nullptr) << app.cat.error;
+    app.port_name = radio->port_path();
+    ASSERT_TRUE(app.start_link().ok());
+    ASSERT_TRUE(radio->wait_for_log([](const auto& log) { return log.size() >= 30; }, 10s));
+    radio->clear_log();
+  }
+  std::uint16_t port() const { return app.cat.server->port(); }
+  // Runs rigctl with `commands` while frames go on; its output lines.
+  std::vector<std::string> rigctl(const std::vector<std::string>& commands) {
+    Rigctl client(dir / ("rigctl-" + std::to_string(runs++) + ".txt"), port(), commands);
+    EXPECT_TRUE(client.started()) << "rigctl is missing: run scripts/setup.sh";
+    EXPECT_TRUE(frames_until([&] { return client.finished(); }));
+    EXPECT_TRUE(client.succeeded());
+    return client.lines();
+  }
+  bool radio_received(const Bytes& command) const {
+    for (const auto& frame : radio->received_frames())
+      if (Bytes(frame.bytes.begin() + 4, frame.bytes.end() - 1) == command) return true;
+    return false;
+  }
+};
+
+TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
+  CatJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  journey.connect_and_serve();
+  auto& app = journey.app;
+
+  const auto printed = journey.rigctl({"F", "7074000", "M", "PKTUSB", "2400", "S", "1", "VFOB", "L",
+                                       "AF", "0.5", "L", "PREAMP", "2", "U", "NB", "1"});
+  EXPECT_TRUE(printed.empty()) << printed.front();
+  EXPECT_EQ(app.frequency, 7'074'000u);
+  EXPECT_EQ(app.frequency_a, 7'074'000u);
+  EXPECT_EQ(app.mode, Mode::Usb);
+  EXPECT_TRUE(app.is_data_mode);
+  EXPECT_EQ(app.filter, 2);
+  EXPECT_TRUE(app.split_active);
+  EXPECT_EQ(app.af_gain, 128);
+  EXPECT_EQ(app.preamp, 2);
+  EXPECT_TRUE(app.noise_blanker);
+
+  // Each set on the radio's line, and in the radio itself.
+  EXPECT_TRUE(journey.frames_until([&] {
+    const sim::RadioState radio = journey.radio->state();
+    return radio.vfo[0].frequency_hz == 7'074'000 && radio.vfo[0].data_mode && radio.split &&
+           radio.af_gain == 128 && radio.preamp == 2 && radio.noise_blanker;
+  }));
+  EXPECT_TRUE(journey.radio_received({0x05, 0x00, 0x40, 0x07, 0x07, 0x00}));
+  EXPECT_TRUE(journey.radio_received({0x06, 0x01, 0x02}));
+  EXPECT_TRUE(journey.radio_received({0x1A, 0x06, 0x01, 0x02}));
+  EXPECT_TRUE(journey.radio_received({0x0F, 0x01}));
+  EXPECT_TRUE(journey.radio_received({0x14, 0x01, 0x01, 0x28}));
+  EXPECT_TRUE(journey.radio_received({0x16, 0x02, 0x02}));
+  EXPECT_TRUE(journey.radio_received({0x16, 0x22, 0x01}));
+
+  // A fresh client reads it all back from the program's state.
+  const auto read_back = journey.rigctl({"f", "m", "s", "l", "AF", "l", "PREAMP", "u", "NB", "v"});
+  EXPECT_EQ(read_back, (std::vector<std::string>{"7074000", "PKTUSB", "2400", "1", "VFOB",
+                                                 "0.501961", "2", "1", "VFOA"}));
+
+  // A turn of the radio's dial reaches the state, and the next read.
+  app.last_user_action = app::Clock::now() - 1s;
+  journey.radio->tune(7'076'000);
+  ASSERT_TRUE(journey.frames_until([&] { return app.frequency == 7'076'000; }));
+  EXPECT_EQ(journey.rigctl({"f"}), (std::vector<std::string>{"7076000"}));
+
+  // Levels and meters by name, as rigctl lists them from the capabilities it read.
+  const auto listed = journey.rigctl({"l", "?"});
+  ASSERT_EQ(listed.size(), 1u);
+  for (const char* name :
+       {"AF", "RF", "SQL", "NR", "NB", "MICGAIN", "COMP", "MONITOR_GAIN", "RFPOWER", "PREAMP",
+        "ATT", "AGC", "STRENGTH", "RFPOWER_METER", "SWR", "ALC", "COMP_METER"})
+    EXPECT_NE((" " + listed[0] + " ").find(std::string(" ") + name + " "), std::string::npos)
+        << name << " missing from: " << listed[0];
+  const auto functions = journey.rigctl({"u", "?"});
+  ASSERT_EQ(functions.size(), 1u);
+  EXPECT_EQ(trim(functions[0]), "NB NR TUNER");
+}
+
+TEST(CatJourney, KeyingEndsWithTheClientThatKeyed) {
+  CatJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  journey.connect_and_serve();
+  auto& app = journey.app;
+  const Bytes key = {0x1C, 0x00, 0x01}, unkey = {0x1C, 0x00, 0x00};
+
+  // rigctl keys, reads it back, and leaves: the transmitter is released.
+  EXPECT_EQ(journey.rigctl({"T", "1", "t"}), (std::vector<std::string>{"1"}));
+  EXPECT_TRUE(journey.frames_until([&] { return journey.radio_received(unkey); }));
+  EXPECT_TRUE(journey.radio_received(key));
+
+  EXPECT_FALSE(app.ptt_active);
+  EXPECT_TRUE(journey.frames_until([&] { return !journey.radio->state().transmitting; }));
+
+  // A client that keys and dies without a word is released too.
+  journey.radio->clear_log();
+  {
+    LoopbackClient crashed(journey.port());
+    ASSERT_TRUE(crashed.send("T 1\n"));
+    ASSERT_TRUE(journey.frames_until([&] { return app.ptt_active; }));
+  }
+  EXPECT_TRUE(journey.frames_until([&] { return journey.radio_received(unkey); }));
+  EXPECT_TRUE(journey.frames_until([&] { return !app.ptt_active; }));
+
+  // A client that keys and then falls silent, connection open, is released after the limit.
+  journey.radio->clear_log();
+  LoopbackClient silent(journey.port());
+  ASSERT_TRUE(silent.send("T 1\n"));
+  ASSERT_TRUE(journey.frames_until([&] { return app.ptt_active; }));
+  EXPECT_EQ(silent.line(), "RPRT 0");
+  EXPECT_TRUE(journey.frames_until([&] { return journey.radio_received(unkey); }));
+  EXPECT_TRUE(journey.frames_until(
+      [&] { return !app.ptt_active && !journey.radio->state().transmitting; }));
+  EXPECT_EQ(silent.ask("t"), "0");  // still connected, told the truth
+
+  // Keying by the operator is not released when a client that did not key leaves.
+  silent.close();
+  app.ptt_active = true;
+  app.send_command(comm::command::SetPtt{true});
+  ASSERT_TRUE(journey.frames_until([&] { return journey.radio->state().transmitting; }));
+  // The radio's transmit reports from before it was keyed are behind us after a few polls.
+  const auto settled = std::chrono::steady_clock::now() + 400ms;
+  journey.frames_until([&] { return std::chrono::steady_clock::now() > settled; });
+  ASSERT_TRUE(app.ptt_active);
+  LoopbackClient bystander(journey.port());
+  EXPECT_EQ(bystander.ask("t"), "1");
+  bystander.close();
+  EXPECT_TRUE(journey.frames_until([&] { return app.cat.server->client_count() == 0; }));
+  journey.ui.frames(3, journey.body());
+  EXPECT_TRUE(app.ptt_active);
+  EXPECT_TRUE(journey.radio->state().transmitting);
+  app.stop_link();
+}
+
+TEST(CatJourney, TwoClientsAtOnceAndNothingMalformedReachesTheRadio) {
+  CatJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  journey.connect_and_serve();
+  auto& app = journey.app;
+
+  Rigctl power(journey.dir / "power.txt", journey.port(), {"L", "RFPOWER", "0.5", "l", "RFPOWER"});
+  Rigctl tuner(journey.dir / "tuner.txt", journey.port(), {"U", "TUNER", "1", "u", "TUNER"});
+  ASSERT_TRUE(power.started() && tuner.started());
+  ASSERT_TRUE(journey.frames_until([&] { return power.finished() && tuner.finished(); }));
+  EXPECT_TRUE(power.succeeded() && tuner.succeeded());
+  EXPECT_EQ(power.lines(), (std::vector<std::string>{"0.501961"}));
+  EXPECT_EQ(tuner.lines(), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(app.rf_power, 128);
+  EXPECT_TRUE(app.tuner);
+
+  // Malformed lines are refused; the radio hears only its usual polls.
+  ASSERT_TRUE(journey.frames_until(
+      [&] { return journey.radio->state().rf_power == 128 && journey.radio->state().tuner; }));
+  const auto settled = std::chrono::steady_clock::now() + 500ms;  // the last queued commands
+  journey.frames_until([&] { return std::chrono::steady_clock::now() > settled; });
+  journey.radio->clear_log();
+  LoopbackClient client(journey.port());
+  for (const std::string& line :
+       {std::string(4000, 'F'), std::string("F \x01\xff", 4), std::string("F"),
+        std::string("F 999999999999999999999"), std::string("T 7"), std::string("L AF 2"),
+        std::string("M PKTUSB"), std::string("U TUNER")})
+    EXPECT_EQ(client.ask(line), "RPRT -1") << line.substr(0, 20);
+  EXPECT_EQ(client.ask("f"), std::to_string(app.frequency));
+  journey.ui.frames(3, journey.body());
+  for (const auto& frame : journey.radio->received_frames()) {
+    const Bytes command(frame.bytes.begin() + 4, frame.bytes.end() - 1);
+    EXPECT_NE(command[0], 0x05) << "a frequency set";
+    EXPECT_NE(command[0], 0x06) << "a mode set";
+    EXPECT_NE(command, (Bytes{0x1C, 0x00, 0x01})) << "keying";
+    EXPECT_FALSE(command[0] == 0x14 && command.size() > 2) << "a level set";
+  }
+  EXPECT_FALSE(app.ptt_active);
+  EXPECT_EQ(app.af_gain, 60);
+}
+
+TEST(CatJourney, TheCommunicationWindowSharesTheRadio) {
+  CatJourney journey;
+  auto& app = journey.app;
+  auto& ui = journey.ui;
+  // A free port, found by asking the system for one.
+  std::uint16_t port = 0;
+  {
+    catserver::CatServerConfig probe;
+    probe.port = 0;
+    auto server = catserver::CatServer::start(probe, {});
+    ASSERT_TRUE(server.ok());
+    port = (*server)->port();
+  }
+  ui.frames(2, journey.body());
+  ui.click("Configuration COM", journey.body());
+  ui.frames(2, journey.body());
+  EXPECT_TRUE(ui.drawn().find_text("Serveur arrêté").has_value());
+  ui.type_into("##cat_port", std::to_string(port), journey.body());
+  ui.press_key(ImGuiKey_Enter, journey.body());
+  EXPECT_EQ(app.cat.choice.port, port);
+  ui.click("Serveur CAT réseau (rigctld)", journey.body());
+  ASSERT_NE(app.cat.server, nullptr) << app.cat.error;
+  ui.frame(journey.body());
+  const std::string place = "En écoute sur 127.0.0.1:" + std::to_string(port);
+  EXPECT_TRUE(ui.drawn().find_text(place + " — 0 client connecté").has_value());
+
+  LoopbackClient first(port), second(port);
+  EXPECT_TRUE(journey.frames_until(
+      [&] { return ui.drawn().find_text(place + " — 2 clients connectés").has_value(); }));
+  const auto stored = read_file(journey.dir / "cat_server.txt");
+  ASSERT_TRUE(stored.ok());
+  EXPECT_NE(stored->find("enabled=1\n"), std::string::npos);
+  EXPECT_NE(stored->find("port=" + std::to_string(port) + "\n"), std::string::npos);
+
+  // Off again: the clients are let go.
+  ui.click("Serveur CAT réseau (rigctld)", journey.body());
+  EXPECT_EQ(app.cat.server, nullptr);
+  EXPECT_TRUE(first.closed_by_server());
+  ui.frame(journey.body());
+  EXPECT_TRUE(ui.drawn().find_text("Serveur arrêté").has_value());
+
+  // A port another program holds: the reason is shown.
+  catserver::CatServerConfig holder;
+  holder.port = port;
+  auto taken = catserver::CatServer::start(holder, {});
+  ASSERT_TRUE(taken.ok());
+  ui.click("Serveur CAT réseau (rigctld)", journey.body());
+  ui.frame(journey.body());
+  EXPECT_EQ(app.cat.server, nullptr);
+  EXPECT_TRUE(ui.drawn()
+                  .find_text("écoute impossible sur 127.0.0.1:" + std::to_string(port) +
+                             " : Address already in use")
+                  .has_value());
+}
+
+TEST(CatJourney, TheCommandLineStartsTheServerForThisRunOnly) {
+  TempDir dir;
+  catserver::CatServerConfig probe;
+  probe.port = 0;
+  std::uint16_t port = 0;
+  {
+    auto server = catserver::CatServer::start(probe, {});
+    ASSERT_TRUE(server.ok());
+    port = (*server)->port();
+  }
+  app::AppEnvironment environment = environment_in(dir);
+  environment.arguments = {"--cat-server=127.0.0.1:" + std::to_string(port)};
+  {
+    app::ControllerApp app(environment);
+    ASSERT_NE(app.cat.server, nullptr) << app.cat.error;
+    EXPECT_EQ(app.cat.server->port(), port);
+    LoopbackClient client(port);
+    EXPECT_EQ(client.ask("f"), "14074000");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "cat_server.txt"));
+
+  environment.arguments = {"--cat-server=somewhere"};
+  app::ControllerApp refused(environment);
+  EXPECT_EQ(refused.cat.server, nullptr);
+  EXPECT_EQ(refused.cat.error, "option --cat-server invalide : port invalide : somewhere");
+}
+
+}  // namespace
+}  // namespace veltrona::testing
