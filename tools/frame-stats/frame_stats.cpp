@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "host/close_request.hpp"
 #include "host/window_host.hpp"
@@ -73,7 +74,12 @@ int main(int argc, char** argv) {
   close_on_signal.store(&close);
   std::signal(SIGINT, ask_window_to_close);
   std::signal(SIGTERM, ask_window_to_close);
-  const int status = veltrona::host::run_window(options, veltrona::gui::create_application, close);
+  const int status = veltrona::host::run_window(
+      options,
+      [](veltrona::RepaintHandle repaint, veltrona::gui::TextureService& textures) {
+        return veltrona::gui::create_application(std::move(repaint), textures);
+      },
+      close);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   close_on_signal.store(nullptr);

@@ -6,15 +6,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "support/fake_texture_service.hpp"
-#include "support/temp_dir.hpp"
-#include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/fonts.hpp"
-#include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/gui/theme.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
 
@@ -75,25 +70,6 @@ void BM_FrameApplication(benchmark::State& state) {
   app->on_exit();
 }
 BENCHMARK(BM_FrameApplication)->Unit(benchmark::kMicrosecond);
-
-// The whole frame with "Réglages Gains & Niveaux" open over the main panel (the record built in a
-// temporary directory, disconnected).
-void BM_FrameWithGainsWindow(benchmark::State& state) {
-  HeadlessContext ui;
-  veltrona::testing::TempDir dir;
-  veltrona::app::AppEnvironment environment;
-  environment.working_directory = dir.path();
-  environment.list_ports = [] {
-    return veltrona::Result<std::vector<std::string>>(std::vector<std::string>{});
-  };
-  veltrona::app::ControllerApp app(std::move(environment));
-  app.show_gains_window = true;
-  for (int i = 0; i < 3; ++i)
-    ui.frame([&] { veltrona::gui::run_frame(app, ui.fonts()); });
-  for (auto _ : state)
-    ui.frame([&] { veltrona::gui::run_frame(app, ui.fonts()); });
-}
-BENCHMARK(BM_FrameWithGainsWindow)->Unit(benchmark::kMicrosecond);
 
 // 12 columns of 30 buttons of 100 x 24 points: about the whole window.
 void BM_FramePanelButtonScreen(benchmark::State& state) {

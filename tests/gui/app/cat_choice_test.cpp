@@ -69,7 +69,7 @@ TEST(CatChoice, TheSettingsTableIsLeftAlone) {
     CatServerChoice choice;
     choice.port = 4650;
     app::change_cat_choice(app, choice);
-    app.persist_settings();
+    ASSERT_TRUE(app.persist_settings());
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto settings = db.load_settings();

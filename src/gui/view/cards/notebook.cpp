@@ -42,9 +42,12 @@ void draw_notebook(const PanelContext& context, float width) {
   }
   horizontal_separator(6.0f);
   const std::size_t selected = app.lower_tab < std::size(tabs) ? app.lower_tab : 0;
+  // Each tab scrolls on its own: a long memory list must not leave the bands scrolled away.
+  ImGui::PushID(static_cast<int>(selected));
   begin_scroll_area("##tab_body", kBodyMaxHeight);
   tabs[selected].body(context);
   end_scroll_area();
+  ImGui::PopID();
 }
 
 }  // namespace veltrona::gui

@@ -61,7 +61,7 @@ void draw_cat_server_section(app::ControllerApp& app) {
     ImGui::TextColored(palette::kOffline.vec4(), "%s", cat.error.c_str());
     ImGui::PopTextWrapPos();
   } else if (!cat.server) {
-    ImGui::TextColored(palette::kHint.vec4(), "Serveur arrêté");
+    ImGui::TextColored(palette::kGreyText.vec4(), "Serveur arrêté");
   }
 }
 

@@ -1,5 +1,4 @@
-// The floating window "Réglages Gains & Niveaux": the radio's eleven levels as level bars
-// and its "Fermer" button, which clears `open`.
+// The floating window "Réglages Gains & Niveaux": the radio's gain and level controls.
 #pragma once
 
 #include "veltrona/gui/panel_context.hpp"
