@@ -14,6 +14,7 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -fno-omit-frame-pointer -Wall -Wextra -Werror \
   -I src/comm -I src/common \
   tests/comm/fuzz/split_decode_fuzzer.cpp src/comm/civ_codec.cpp src/comm/response_decoder.cpp \
+  src/comm/radio_controls.cpp src/comm/link_messages.cpp \
   -o "$out/split_decode_fuzzer"
 
 # New inputs go to the scratch corpus; the committed seeds are only read.
