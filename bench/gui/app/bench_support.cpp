@@ -51,7 +51,7 @@ Result<std::uint32_t> prepare_working_directory(const std::filesystem::path& dir
   app::ControllerApp first_start(environment);
   if (saved_frequency) {
     first_start.frequency = first_start.frequency_a = *saved_frequency;
-    first_start.persist_settings();
+    (void)first_start.persist_settings();
   }
   if (first_start.scope.history.size() != scope::kDefaultWaterfallHeight)
     return fail("the waterfall history was not loaded back");

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <cstdio>
+
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
@@ -27,8 +29,10 @@ class VeltronaApplication final : public HostedApp {
 }  // namespace
 
 void exit_application(app::ControllerApp& app) {
+  if (app.second_copy) return;  // the other copy's settings stay as they are
   app.stop_link();
-  app.persist_settings();
+  if (Status saved = app.persist_settings(); !saved)
+    std::fprintf(stderr, "Veltrona : réglages non enregistrés : %s\n", saved.error().c_str());
 }
 
 std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures) {

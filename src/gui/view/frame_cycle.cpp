@@ -82,6 +82,7 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
   // comes to look again.
   if (app.browser.reap() > 0)
     app.environment.repaint.request_repaint_after(std::chrono::milliseconds(500));
+  app.keep_settings_saved(app::Clock::now());
 }
 
 }  // namespace veltrona::gui

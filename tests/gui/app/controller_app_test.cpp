@@ -154,7 +154,7 @@ TEST(ControllerAppPersistence, ExitWritesAll43KeysAndTheHistory) {
     app.frequency_b = 3'700'000;
     app.mode_b = Mode::Lsb;
     app.derive_active_vfo();
-    app.persist_settings();
+    (void)app.persist_settings();
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto stored = db.load_settings();
