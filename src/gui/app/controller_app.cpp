@@ -176,10 +176,17 @@ comm::RadioSnapshot ControllerApp::radio_snapshot() const {
   return s;
 }
 
+void ControllerApp::note_connected() {
+  show_comm_window = false;
+  // A lost link or a failed attempt reported before is over now.
+  status_text = "Liaison établie (" + port_name + ")";
+  status_is_error = false;
+}
+
 Status ControllerApp::start_link() {
   Status started =
       comm::start_link(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
-  if (started) show_comm_window = false;
+  if (started) note_connected();
   return started;
 }
 
@@ -195,7 +202,7 @@ void ControllerApp::refresh_ports() {
 Status ControllerApp::power_on() {
   Status started =
       comm::power_on(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
-  if (started) show_comm_window = false;
+  if (started) note_connected();
   return started;
 }
 

@@ -9,6 +9,7 @@
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/gui/second_copy_notice.hpp"
 
 namespace veltrona::gui {
 
@@ -18,13 +19,30 @@ class VeltronaApplication final : public HostedApp {
   VeltronaApplication(app::AppEnvironment environment, TextureService& textures)
       : app_(std::move(environment)), textures_(textures) {}
 
-  void update() override { run_frame(app_, fonts_in(*ImGui::GetIO().Fonts), &textures_); }
+  void update() override {
+    const Fonts fonts = fonts_in(*ImGui::GetIO().Fonts);
+    if (app_.second_copy) {
+      close_ |= draw_second_copy_notice(fonts);
+      return;
+    }
+    run_frame(app_, fonts, &textures_);
+  }
+
+  void update_hidden() override {
+    if (!app_.second_copy) run_hidden(app_);
+  }
 
   void on_exit() override { exit_application(app_); }
+
+  bool wants_to_close() const override { return close_; }
+
+  // A refused second copy writes nothing at all, not even the window's memory.
+  bool keeps_interface_memory() const override { return !app_.second_copy; }
 
  private:
   app::ControllerApp app_;
   TextureService& textures_;
+  bool close_ = false;
 };
 }  // namespace
 

@@ -103,6 +103,8 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
   // A text taken counts as news too: the next pending one then gets its own frame.
   if (app.status_receiver) {
     if (auto text = app.status_receiver->try_receive()) {
+      // The download's failures all begin so; its progress texts never do.
+      app.status_is_error = text->starts_with("Erreur");
       app.status_text = std::move(*text);
       news = true;
     }
@@ -121,6 +123,7 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
   if (lost_link_text) {
     app.stop_link();
     app.status_text = std::move(*lost_link_text);
+    app.status_is_error = true;
   }
   if (frequency_changed) app.refresh_station_lists();
   return news;

@@ -15,6 +15,7 @@
 
 #include "veltrona/app/browser.hpp"
 #include "veltrona/app/settings_autosave.hpp"
+#include "veltrona/app/wiki_text.hpp"
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_control.hpp"
 #include "veltrona/comm/link_messages.hpp"
@@ -140,6 +141,7 @@ struct ControllerApp {
   std::string csv_eibi_path = "eibi_backup.csv";
   std::string csv_status = "En attente...";
   std::string wiki_text;
+  TextLines wiki_lines;  // rebuilt by the window whenever it no longer fits wiki_text
 
   BrowserLauncher browser;
 
@@ -184,6 +186,10 @@ struct ControllerApp {
   // Exit: the saver stopped, then the 43 settings in one batch, then the waterfall history.
   // Returns why the settings could not be stored.
   Status persist_settings();
+
+  // After a successful start_link or power_on: the settings window closes, an earlier failure
+  // text is replaced.
+  void note_connected();
 
   // Copies the active set (by active_vfo) into the unsuffixed fields.
   void derive_active_vfo();

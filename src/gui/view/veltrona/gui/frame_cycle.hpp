@@ -16,4 +16,7 @@ UtcTimeOfDay utc_time_of_day(std::chrono::system_clock::time_point now);
 // Called between ImGui::NewFrame and ImGui::Render. `textures` may be null.
 void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* textures = nullptr);
 
+// While the window is iconified: the news taken in and the settings kept saved, nothing drawn.
+void run_hidden(app::ControllerApp& app);
+
 }  // namespace veltrona::gui
