@@ -1,6 +1,7 @@
 // Whole-file I/O over POSIX calls (and the C library on Windows), errors as the system's text.
 #include "veltrona/files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,15 +26,20 @@ Error system_error(const std::filesystem::path& path) {
 }  // namespace
 
 Result<std::string> read_file(const std::filesystem::path& path) {
+  return read_file_start(path, std::string().max_size());
+}
+
+Result<std::string> read_file_start(const std::filesystem::path& path, std::size_t limit) {
   errno = 0;
   File file(std::fopen(path.string().c_str(), "rb"));
   if (!file) return system_error(path);
   std::string content;
   char buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+  while (content.size() < limit) {
+    const std::size_t wanted = std::min(sizeof buffer, limit - content.size());
+    const std::size_t n = std::fread(buffer, 1, wanted, file.get());
     content.append(buffer, n);
-    if (n < sizeof buffer) break;
+    if (n < wanted) break;
   }
   if (std::ferror(file.get())) return system_error(path);
   return content;

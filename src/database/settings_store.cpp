@@ -5,12 +5,24 @@
 namespace veltrona::database {
 
 SettingsMap StationDatabase::load_settings() const {
+  auto settings = read_settings();
+  return settings ? std::move(*settings) : SettingsMap();
+}
+
+Result<SettingsMap> StationDatabase::read_settings() const {
   SettingsMap settings;
   auto connection = open_connection();
-  if (!connection) return settings;
+  if (!connection) return fail(connection.error());
   auto rows = connection->prepare("SELECT key, value FROM settings");
-  if (!rows) return settings;
-  while (rows->step() == StepResult::Row) {
+  if (!rows) return fail(rows.error());
+  for (;;) {
+    const StepResult step = rows->step();
+    if (step == StepResult::Done) break;
+    // An error part-way keeps the pairs read so far, as a plain load would.
+    if (step == StepResult::Failed) {
+      if (settings.empty()) return fail(rows->error_text());
+      break;
+    }
     auto key = rows->text(0);
     auto value = rows->text(1);
     if (key && value) settings.insert_or_assign(std::move(*key), std::move(*value));

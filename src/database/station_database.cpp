@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <limits>
 
 #include "veltrona/database/memory_rows.hpp"
@@ -61,16 +62,45 @@ void seed_memory_table(const Connection& connection) {
     (void)insert->run();
   }
 }
+
+// A file: URI naming the path, for the read-only parameters. Every byte outside the unreserved
+// set is escaped, so '?', '#' and '%' in a folder name keep their meaning as letters.
+std::string file_uri(const std::filesystem::path& file, std::string_view parameter) {
+  const std::u8string utf8 = file.generic_u8string();
+  std::string uri = "file:";
+  if (file.has_root_name()) uri += '/';  // file:/C:/...
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char8_t c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 && byte < 0x80) {
+      uri += static_cast<char>(byte);
+    } else if (byte == '/' || byte == '.' || byte == '-' || byte == '_' || byte == '~' ||
+               byte == ':') {
+      uri += static_cast<char>(byte);
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0x0F];
+    }
+  }
+  uri += '?';
+  uri += parameter;
+  return uri;
+}
 }  // namespace
 
 Result<Connection> StationDatabase::open_connection() const {
   // SQLite takes UTF-8 file names on every system (string() would be the ANSI code page on
   // Windows).
   const std::u8string utf8 = file_.u8string();
-  const std::string name(utf8.begin(), utf8.end());
+  std::string name(utf8.begin(), utf8.end());
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (access_ != StoreAccess::ReadWrite) {
+    name = file_uri(file_, access_ == StoreAccess::ReadOnly ? "mode=ro" : "immutable=1");
+    flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  }
   sqlite3* raw = nullptr;
-  const int code =
-      sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int code = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   Connection connection(raw);
   if (code != SQLITE_OK) {
     std::string message = raw ? connection.error_text() : sqlite3_errstr(code);
@@ -79,11 +109,15 @@ Result<Connection> StationDatabase::open_connection() const {
   const auto timeout = busy_timeout_.count();
   sqlite3_busy_timeout(connection.get(), static_cast<int>(std::clamp<decltype(timeout)>(
                                              timeout, 0, std::numeric_limits<int>::max())));
-  if (auto wal = connection.prepare("PRAGMA journal_mode = WAL;")) (void)wal->step();
+  if (access_ == StoreAccess::ReadWrite) {
+    if (auto wal = connection.prepare("PRAGMA journal_mode = WAL;")) (void)wal->step();
+  }
   return connection;
 }
 
 std::vector<MemoryEntry> StationDatabase::prepare_database() const {
+  // A file the program may not write is read as it is: no schema, migration or seed.
+  if (!writable()) return load_memories();
   auto connection = open_connection();
   if (!connection) return {};
   for (std::string_view statement : kSchema)

@@ -1,6 +1,7 @@
 // Whole-file reads and writes in the working directory, with the system's message on failure.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ namespace veltrona {
 
 // The whole file as bytes.
 Result<std::string> read_file(const std::filesystem::path& path);
+
+// At most the first `limit` bytes of the file (all of it when shorter); the rest is never read.
+Result<std::string> read_file_start(const std::filesystem::path& path, std::size_t limit);
 
 // Create or truncate, then write all of `bytes`.
 Status write_file(const std::filesystem::path& path, std::string_view bytes);

@@ -6,20 +6,69 @@
 
 namespace veltrona::app {
 
+namespace {
+
+std::string storage_notice_for(const database::StoreOpening& store) {
+  using State = database::StoreOpening::State;
+  switch (store.state) {
+    case State::Ready:
+      return {};
+    case State::ReadOnly:
+      return "memories.db en lecture seule (" + store.reason +
+             ") : réglages et mémoires chargés, les modifications ne seront pas enregistrées";
+    case State::Replaced:
+      return "memories.db était endommagé (" + store.reason + ") : conservé sous « " +
+             store.kept_file.filename().string() + " », une base neuve a été créée";
+    case State::Unavailable:
+      return "memories.db inaccessible (" + store.reason +
+             ") : réglages par défaut, rien ne sera enregistré";
+  }
+  return {};
+}
+
+}  // namespace
+
 ControllerApp::ControllerApp(AppEnvironment env)
     : comm::RadioControls(comm::default_controls()),
       environment(std::move(env)),
+      folder_lock(InstanceLock::take(environment.memories_db())),
       database(environment.memories_db()),
       lookups(database),
       browser(environment.browser_opener) {
+  if (folder_lock.state() == InstanceLock::State::HeldElsewhere) {
+    // Another copy owns this folder: touch nothing, so that it loses nothing.
+    second_copy = true;
+    status_text = "Veltrona est déjà ouvert dans ce dossier";
+    status_is_error = true;
+    return;
+  }
   if (environment.list_ports) {
     if (auto ports = environment.list_ports()) available_ports = std::move(*ports);
   }
   const std::string fallback_port = available_ports.empty() ? "COM3" : available_ports.front();
 
+  store = database::open_store(database, std::chrono::system_clock::now());
+  // The damaged file keeps the old lock; the fresh database in its place takes a new one.
+  if (store.state == database::StoreOpening::State::Replaced)
+    folder_lock = InstanceLock::take(environment.memories_db());
+  lookups = database::ScheduleLookups(database);  // with the access just found
   memories = database.prepare_database();
-  apply_settings(*this, database.load_settings(), fallback_port);
+  auto stored = database.read_settings();
+  apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
   derive_active_vfo();
+
+  storage_notice = storage_notice_for(store);
+  if (!stored && storage_notice.empty())
+    storage_notice =
+        "Réglages illisibles dans memories.db (" + stored.error() + ") : valeurs par défaut";
+  if (store.state == database::StoreOpening::State::ReadOnly) {
+    status_text = "Prêt (memories.db en lecture seule)";
+  } else if (!stored || store.state == database::StoreOpening::State::Unavailable) {
+    status_text = "Prêt (sans memories.db)";
+  }
+  if (database.writable() && store.state != database::StoreOpening::State::Unavailable)
+    autosave = std::make_unique<SettingsAutosave>(database, environment.repaint,
+                                                  settings_batch(*this), environment.autosave);
 
   refresh_station_lists();
 
@@ -131,10 +180,17 @@ comm::RadioSnapshot ControllerApp::radio_snapshot() const {
   return s;
 }
 
+void ControllerApp::note_connected() {
+  show_comm_window = false;
+  // A lost link or a failed attempt reported before is over now.
+  status_text = "Liaison établie (" + port_name + ")";
+  status_is_error = false;
+}
+
 Status ControllerApp::start_link() {
   Status started =
       comm::start_link(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
-  if (started) show_comm_window = false;
+  if (started) note_connected();
   return started;
 }
 
@@ -154,7 +210,7 @@ void ControllerApp::refresh_ports() {
 Status ControllerApp::power_on() {
   Status started =
       comm::power_on(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
-  if (started) show_comm_window = false;
+  if (started) note_connected();
   return started;
 }
 
@@ -162,9 +218,19 @@ void ControllerApp::power_off() {
   comm::power_off(link, ptt_active);
 }
 
+void ControllerApp::keep_settings_saved(Clock::time_point now) {
+  if (autosave) autosave->update(settings_batch(*this), now);
+}
+
+std::string ControllerApp::save_failure() const {
+  return autosave ? autosave->failure() : std::string();
+}
+
 Status ControllerApp::persist_settings() {
+  if (second_copy) return fail("une autre copie de Veltrona utilise ce dossier");
+  if (autosave) autosave->stop();
   // Both are attempted whatever the other did; the first failure is the one reported.
-  Status settings = database.save_settings(settings_batch(*this));
+  Status settings = autosave ? database.save_settings(settings_batch(*this)) : fail(storage_notice);
   Status history = scope::save_history(scope, environment.waterfall_history());
   if (!settings) return fail("réglages non enregistrés : " + settings.error());
   if (!history) return fail("historique du waterfall non enregistré : " + history.error());

@@ -1,6 +1,8 @@
 // info.txt: read it, decode it, and create it with the starter text only when it is missing.
 #include "veltrona/app/wiki_text.hpp"
 
+#include <algorithm>
+
 #include <system_error>
 
 #include "veltrona/files.hpp"
@@ -41,6 +43,25 @@ std::string load_wiki_text(const std::filesystem::path& info_txt) {
     (void)write_file(info_txt, starter_wiki_text());
   }
   return starter_wiki_text();
+}
+
+TextLines index_lines(std::string_view text) {
+  TextLines lines;
+  lines.text_size = text.size();
+  lines.starts.push_back(0);
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      lines.widest = std::max(lines.widest, columns);
+      columns = 0;
+      lines.starts.push_back(i + 1);
+    } else if ((byte & 0xC0) != 0x80) {
+      ++columns;  // continuation bytes belong to the character before
+    }
+  }
+  lines.widest = std::max(lines.widest, columns);
+  return lines;
 }
 
 }  // namespace veltrona::app

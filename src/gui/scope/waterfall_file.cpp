@@ -9,13 +9,14 @@
 namespace veltrona::scope {
 
 void load_history(ScopeState& scope, const std::filesystem::path& path) {
-  const Result<std::string> content = read_file(path);
-  if (!content) return;
   const std::size_t width = scope.scope_waterfall_width;
+  const std::size_t room = scope.scope_waterfall_height > scope.history.size()
+                               ? scope.scope_waterfall_height - scope.history.size()
+                               : 0;
+  // Only the rows that fit are read: a huge file costs no more than a full history.
+  const Result<std::string> content = read_file_start(path, width * room);
+  if (!content) return;
   if (width != 0) {
-    const std::size_t room = scope.scope_waterfall_height > scope.history.size()
-                                 ? scope.scope_waterfall_height - scope.history.size()
-                                 : 0;
     const std::size_t rows = std::min(content->size() / width, room);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(content->data());
     for (std::size_t i = 0; i < rows; ++i) {

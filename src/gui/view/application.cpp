@@ -10,6 +10,7 @@
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/gui/link_news.hpp"
+#include "veltrona/gui/second_copy_notice.hpp"
 
 namespace veltrona::gui {
 
@@ -19,19 +20,37 @@ class VeltronaApplication final : public HostedApp {
   VeltronaApplication(app::AppEnvironment environment, TextureService& textures)
       : app_(std::move(environment)), textures_(textures) {}
 
-  void update() override { run_frame(app_, fonts_in(*ImGui::GetIO().Fonts), &textures_); }
+  void update() override {
+    const Fonts fonts = fonts_in(*ImGui::GetIO().Fonts);
+    if (app_.second_copy) {
+      close_ |= draw_second_copy_notice(fonts);
+      return;
+    }
+    run_frame(app_, fonts, &textures_);
+  }
+
+  void update_hidden() override {
+    if (!app_.second_copy) run_hidden(app_);
+  }
 
   bool take_news() override { return take_link_news(app_, app::Clock::now()); }
 
   void on_exit() override { exit_application(app_); }
 
+  bool wants_to_close() const override { return close_; }
+
+  // A refused second copy writes nothing at all, not even the window's memory.
+  bool keeps_interface_memory() const override { return !app_.second_copy; }
+
  private:
   app::ControllerApp app_;
   TextureService& textures_;
+  bool close_ = false;
 };
 }  // namespace
 
 void exit_application(app::ControllerApp& app) {
+  if (app.second_copy) return;  // the other copy's settings stay as they are
   app.finish_link();
   // Nothing is left to show it in: the window is closing.
   if (const Status saved = app.persist_settings(); !saved)

@@ -8,6 +8,7 @@
 #include "veltrona/gui/link_news.hpp"
 #include "veltrona/gui/main_panel.hpp"
 #include "veltrona/gui/shortcuts.hpp"
+#include "veltrona/gui/status_strip.hpp"
 #include "veltrona/gui/theme.hpp"
 #include "veltrona/gui/top_bar.hpp"
 #include "veltrona/gui/widgets/rgb.hpp"
@@ -41,10 +42,10 @@ float draw_top_panel(const PanelContext& context) {
   return height;
 }
 
-void draw_main_area(const PanelContext& context, float top) {
+void draw_main_area(const PanelContext& context, float top, float bottom) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0.0f, top));
-  ImGui::SetNextWindowSize(ImVec2(display.x, std::max(0.0f, display.y - top)));
+  ImGui::SetNextWindowSize(ImVec2(display.x, std::max(0.0f, display.y - top - bottom)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 10.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
@@ -83,8 +84,9 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
   apply_theme(ImGui::GetStyle());
   const PanelContext context{app, fonts, utc, textures};
   const float top = draw_top_panel(context);
+  const float bottom = draw_status_strip(context);
   draw_floating_windows(context);
-  draw_main_area(context, top);
+  draw_main_area(context, top, bottom);
 
   if (handle_push_to_talk(app)) app.environment.repaint.request_repaint();
   handle_tuning_shortcuts(app);
@@ -94,6 +96,12 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
   if (app.browser.reap() > 0)
     app.environment.repaint.request_repaint_after(std::chrono::milliseconds(500));
   app::publish_cat_state(app);
+  app.keep_settings_saved(app::Clock::now());
+}
+
+void run_hidden(app::ControllerApp& app) {
+  if (take_link_news(app, app::Clock::now())) app.environment.repaint.request_repaint();
+  app.keep_settings_saved(app::Clock::now());
 }
 
 }  // namespace veltrona::gui

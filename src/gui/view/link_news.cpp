@@ -110,6 +110,8 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
   // then gets its own frame.
   if (app.status_receiver) {
     if (auto text = app.status_receiver->try_receive()) {
+      // The download's failures all begin so; its progress texts never do.
+      app.status_is_error = text->starts_with("Erreur");
       app.status_text = std::move(*text);
       changed = true;
     }
@@ -129,6 +131,7 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
   if (lost_link_text) {
     app.stop_link();
     app.status_text = std::move(*lost_link_text);
+    app.status_is_error = true;
   }
   if (frequency_reported) {
     // The same frequency again still refreshes the lists (the hour may have moved a station

@@ -111,9 +111,8 @@ void draw_top_bar(const PanelContext& context) {
   draw_lamp(connected);
   ImGui::SameLine(0.0f, 2.0f);
 
-  // The buttons keep their place at the right edge; the texts between the lamp and them are
-  // cut where the buttons begin (a long port name, a narrow window), with the whole of them
-  // in a tooltip.
+  // The buttons keep their place at the right edge; the label between the lamp and them is cut
+  // where the buttons begin (a long port name, a narrow window), and shown whole in a tooltip.
   const float window_x = ImGui::GetWindowPos().x;
   const float buttons_left = std::max(ImGui::GetCursorPosX(), connection_buttons_left(connected));
   const ImVec2 texts_origin = ImGui::GetCursorScreenPos();
@@ -126,11 +125,9 @@ void draw_top_bar(const PanelContext& context) {
   ImGui::TextColored((connected ? palette::kConnectedStatus : palette::kDisconnectedStatus).vec4(),
                      "%s", status.c_str());
   ImGui::PopFont();
-  ImGui::SameLine(0.0f, 12.0f);
-  ImGui::TextColored(palette::kStatusMessage.vec4(), "%s", app.status_text.c_str());
   ImGui::PopClipRect();
-  if (ImGui::IsMouseHoveringRect(texts_origin, texts_end))
-    ImGui::SetTooltip("%s\n%s", status.c_str(), app.status_text.c_str());
+  // The status messages have the strip at the bottom of the window.
+  if (ImGui::IsMouseHoveringRect(texts_origin, texts_end)) ImGui::SetTooltip("%s", status.c_str());
 
   draw_connection_buttons(app, fonts, connected, buttons_left);
 }

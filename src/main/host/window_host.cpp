@@ -174,6 +174,8 @@ void Session::install_callbacks() {
     of(w).input();
   });
   glfwSetWindowMaximizeCallback(window_, [](GLFWwindow* w, int) { of(w).remember_geometry(); });
+  // Back from the task bar: the first frame shows the state as it now is.
+  glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int) { of(w).input(); });
   glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
     of(w).update_scale();
     of(w).input();
@@ -320,7 +322,15 @@ void Session::run(gui::HostedApp& app, const gui::TextureService& textures, Clos
     if (glfwWindowShouldClose(window_) || close.requested()) break;
     if (scheduler.take_news() && app.take_news()) scheduler.request(std::chrono::milliseconds(0));
     const bool keys_waiting = keys_.pending();
-    if (scheduler.take_due() || keys_waiting) frame(app, textures);
+    if (!scheduler.take_due() && !keys_waiting) continue;
+    if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED)) {
+      // Nothing on screen to draw for; what arrives is still taken in.
+      keys_.clear();
+      app.update_hidden();
+    } else {
+      frame(app, textures);
+    }
+    if (app.wants_to_close()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
   }
 }
 
@@ -429,6 +439,7 @@ int run_window(const HostOptions& options, const AppFactory& create_app, CloseRe
   {
     GlTextureService textures;
     std::unique_ptr<gui::HostedApp> app = create_app(session.repaint_handle(), textures);
+    if (!app->keeps_interface_memory()) io.IniFilename = nullptr;
     session.run(*app, textures, close);
     app->on_exit();
     app.reset();

@@ -1,11 +1,17 @@
 // The waterfall history file: loading whole rows newest first, saving them back, and a failed
 // save leaving the previous file intact.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -78,6 +84,38 @@ TEST(LoadHistory, TakesWholeRowsUpToTheHeight) {
     EXPECT_EQ(scope.scope_waterfall_width, c.width);
     EXPECT_EQ(scope.texture_dirty, c.file.has_value());  // recolour ran, or nothing was read
   }
+}
+
+// A history file far larger than the waterfall is read only as far as the rows kept: here the
+// file is a pipe whose writer offers much more than 5 x 4 bytes and learns, when the reader goes
+// away, how much was never taken.
+TEST(LoadHistory, ReadsNoMoreThanTheRowsKept) {
+  TempDir dir;
+  const auto path = dir.path() / "waterfall_history.bin";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  constexpr std::size_t kOffered = 4 << 20;
+  std::size_t accepted = 0;
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const std::string chunk(4096, '\x28');
+    while (accepted < kOffered) {
+      const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      accepted += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  ScopeState scope = restored(5, 4);
+
+  load_history(scope, path);
+
+  writer.join();
+  std::signal(SIGPIPE, previous);
+  EXPECT_EQ(scope.history.size(), 4u);
+  EXPECT_EQ(scope.history.front(), Bytes(5, 0x28));
+  EXPECT_LT(accepted, kOffered);
 }
 
 TEST(SaveHistory, RoundTripsNewestFirst) {

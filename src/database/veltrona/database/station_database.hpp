@@ -44,6 +44,11 @@ using SettingsBatch = std::vector<std::pair<std::string, std::string>>;
 
 inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
 
+// How connections open the file. A file or folder the program may not write is opened for
+// reading; where not even SQLite's shared-memory file can be made beside it (a read-only
+// folder), the file is read as it stands on disk, without its write-ahead log.
+enum class StoreAccess { ReadWrite, ReadOnly, FileAsItStands };
+
 // Holds only the file's path ("memories.db" in the working directory unless told otherwise)
 // and how long a statement waits for another connection's lock.
 class StationDatabase {
@@ -53,8 +58,13 @@ class StationDatabase {
       : file_(std::move(file)), busy_timeout_(busy_timeout) {}
   const std::filesystem::path& file() const { return file_; }
   std::chrono::milliseconds busy_timeout() const { return busy_timeout_; }
+  void set_busy_timeout(std::chrono::milliseconds timeout) { busy_timeout_ = timeout; }
+  StoreAccess access() const { return access_; }
+  void set_access(StoreAccess access) { access_ = access; }
+  bool writable() const { return access_ == StoreAccess::ReadWrite; }
 
-  // Read-write-create, busy timeout, write-ahead log.
+  // Read-write-create, busy timeout, write-ahead log; read-only without creating or changing
+  // the journal under the other two accesses.
   Result<Connection> open_connection() const;
 
   // Schema, migration and seed, then load_memories. Never fails: an empty list instead.
@@ -65,7 +75,9 @@ class StationDatabase {
   Result<int> update_memory(const MemoryEntry& entry) const;  // by entry.id
   Result<int> delete_memory(std::int32_t id) const;
 
-  SettingsMap load_settings() const;
+  SettingsMap load_settings() const;  // empty when the table cannot be read
+  // The same pairs, or why the table could not be read at all.
+  Result<SettingsMap> read_settings() const;
   Status save_settings(const SettingsBatch& pairs) const;  // all or nothing
 
   // At most 50 rows: near the frequency for an empty text, near a kHz value for a number,
@@ -77,6 +89,7 @@ class StationDatabase {
  private:
   std::filesystem::path file_;
   std::chrono::milliseconds busy_timeout_;
+  StoreAccess access_ = StoreAccess::ReadWrite;
 };
 
 // The schedule entry's "HHMM-HHMM" window holds the UTC time hour:minute (ends inclusive).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 
 #include "veltrona/app/browser.hpp"
 #include "veltrona/app/cat_service.hpp"
+#include "veltrona/app/settings_autosave.hpp"
+#include "veltrona/app/wiki_text.hpp"
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_control.hpp"
 #include "veltrona/comm/link_messages.hpp"
@@ -21,6 +24,8 @@
 #include "veltrona/database/eibi_download.hpp"
 #include "veltrona/database/schedule_lookups.hpp"
 #include "veltrona/database/station_database.hpp"
+#include "veltrona/database/store_opening.hpp"
+#include "veltrona/instance_lock.hpp"
 #include "veltrona/mode.hpp"
 #include "veltrona/repaint.hpp"
 #include "veltrona/result.hpp"
@@ -43,6 +48,7 @@ struct AppEnvironment {
   std::string web_search_host = "www.google.com";
   std::string browser_opener = kDesktopOpener;
   std::function<Result<std::vector<std::string>>()> list_ports = comm::list_serial_ports;
+  AutosaveTiming autosave;
 
   std::filesystem::path memories_db() const { return working_directory / "memories.db"; }
   std::filesystem::path waterfall_history() const {
@@ -64,9 +70,15 @@ struct ControllerApp : comm::RadioControls {
   ControllerApp& operator=(const ControllerApp&) = delete;
 
   AppEnvironment environment;
+  // Held for the record's life: a second copy started in the same folder finds it taken.
+  InstanceLock folder_lock;
+  // Another copy of the program holds this folder's database: nothing was read and nothing may
+  // be written; the interface only says so.
+  bool second_copy = false;
   database::StationDatabase database;
   // The GUI thread's own connection for the station lookups, open for the record's lifetime.
   database::ScheduleLookups lookups;
+  database::StoreOpening store;
 
   // Link and connection.
   std::string port_name;
@@ -99,6 +111,11 @@ struct ControllerApp : comm::RadioControls {
        show_csv_window = false, show_wiki_window = false;
   std::uint8_t lower_tab = 0;
   std::string status_text = "Prêt (memories.db actif)";
+  bool status_is_error = false;  // status_text reports a failure (drawn in the warning colour)
+  // What the operator must know about memories.db for the whole run (read-only, replaced,
+  // unreachable); empty when all is well.
+  std::string storage_notice;
+  std::unique_ptr<SettingsAutosave> autosave;  // absent when nothing may be saved
   std::optional<Receiver<std::string>> status_receiver;
   // The download's thread, owned: the record's end abandons the transfer and joins it.
   database::EibiDownloadThread eibi_download;
@@ -124,6 +141,7 @@ struct ControllerApp : comm::RadioControls {
   std::string csv_eibi_path = "eibi_backup.csv";
   std::string csv_status = "En attente...";
   std::string wiki_text;
+  TextLines wiki_lines;  // rebuilt by the window whenever it no longer fits wiki_text
 
   BrowserLauncher browser;
 
@@ -165,8 +183,19 @@ struct ControllerApp : comm::RadioControls {
   Status power_on();
   void power_off();
 
-  // The 43 settings in one batch, then the waterfall history; the first failure, if any.
+  // Saves changed settings shortly after the operator (or the radio) stops changing them; called
+  // once per frame, and while the window is hidden.
+  void keep_settings_saved(Clock::time_point now);
+  // Why the last save while running failed; empty when it succeeded.
+  std::string save_failure() const;
+
+  // Exit: the saver stopped, then the 43 settings in one batch, then the waterfall history;
+  // the first failure, if any.
   Status persist_settings();
+
+  // After a successful start_link or power_on: the settings window closes, an earlier failure
+  // text is replaced.
+  void note_connected();
 
   // Copies the active set (by active_vfo) into the unsuffixed fields.
   void derive_active_vfo();

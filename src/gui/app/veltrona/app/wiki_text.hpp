@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace veltrona::app {
 
@@ -18,5 +20,15 @@ std::string load_wiki_text(const std::filesystem::path& info_txt);
 
 // The file's text read again, or nothing when it cannot be read (the shown text then stays).
 std::optional<std::string> reload_wiki_text(const std::filesystem::path& info_txt);
+
+// Where each line of a text begins, so that a window can draw only the lines in view. Built
+// once per text: the drawing then costs the same for a 50 MB file as for ten lines.
+struct TextLines {
+  std::size_t text_size = std::string::npos;  // the text this index was built for
+  std::vector<std::size_t> starts;            // offset of each line; a last empty line counts
+  std::size_t widest = 0;                     // characters (code points) in the longest line
+};
+
+TextLines index_lines(std::string_view text);
 
 }  // namespace veltrona::app

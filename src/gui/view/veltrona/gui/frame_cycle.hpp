@@ -18,4 +18,7 @@ std::chrono::milliseconds until_next_minute(std::chrono::system_clock::time_poin
 // Called between ImGui::NewFrame and ImGui::Render. `textures` may be null.
 void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* textures = nullptr);
 
+// While the window is iconified: the news taken in and the settings kept saved, nothing drawn.
+void run_hidden(app::ControllerApp& app);
+
 }  // namespace veltrona::gui

@@ -1,0 +1,33 @@
+// What memories.db allows, found out once at start-up before anything else touches it: a file
+// or folder that cannot be written is opened for reading, and a file that is not a database is
+// kept aside under a time-stamped name so that a fresh database can take its place.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "veltrona/database/station_database.hpp"
+
+namespace veltrona::database {
+
+struct StoreOpening {
+  enum class State {
+    Ready,        // read and written as usual
+    ReadOnly,     // its contents load; nothing will be saved
+    Replaced,     // the damaged file was moved to `kept_file`; a fresh database is in its place
+    Unavailable,  // neither readable nor creatable: defaults, nothing saved
+  };
+  State state = State::Ready;
+  std::filesystem::path kept_file;
+  std::string reason;  // SQLite's or the system's words for ReadOnly, Unavailable
+};
+
+// Sets the database's access to what the file allows. `now` stamps the kept file's name.
+StoreOpening open_store(StationDatabase& database, std::chrono::system_clock::time_point now);
+
+// "memories.db.corrompu-20261215-102400": the name a damaged file is kept under (UTC).
+std::filesystem::path kept_file_name(const std::filesystem::path& file,
+                                     std::chrono::system_clock::time_point now);
+
+}  // namespace veltrona::database

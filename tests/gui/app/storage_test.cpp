@@ -1,0 +1,302 @@
+// What the record does with memories.db when things go wrong: a damaged file kept aside, a
+// read-only file or folder, a second copy in the same folder, settings saved while running
+// (surviving SIGKILL), a save that meets another writer's lock or a full disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "app_fixture.hpp"
+#include "support/read_only.hpp"
+#include "veltrona/app/settings.hpp"
+#include "veltrona/files.hpp"
+
+namespace veltrona::testing {
+namespace {
+
+using app::ControllerApp;
+using namespace std::chrono_literals;
+
+app::AppEnvironment quick_saving(const TempDir& dir) {
+  app::AppEnvironment env = environment_in(dir);
+  env.autosave.settle = 20ms;
+  env.autosave.retry = 50ms;
+  env.autosave.busy_timeout = 100ms;
+  return env;
+}
+
+// Runs the record's save step, as the frames would, until `done` holds. The bound only keeps a
+// broken build from hanging the run.
+template <class Done>
+bool pump_until(ControllerApp& app, Done done) {
+  for (int i = 0; i < 4000; ++i) {
+    app.keep_settings_saved(app::Clock::now());
+    if (done()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+bool saved(ControllerApp& app) {
+  return app.autosave && !app.autosave->pending() && app.save_failure().empty();
+}
+
+std::string stored_value(const TempDir& dir, const std::string& key) {
+  const auto settings = database::StationDatabase(dir / "memories.db").load_settings();
+  const auto it = settings.find(key);
+  return it == settings.end() ? "(absent)" : it->second;
+}
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(Storage, DamagedFileIsKeptAsideAndAFreshDatabaseStarts) {
+  TempDir dir;
+  const std::string damaged(3000, 'x');
+  ASSERT_TRUE(write_file(dir / "memories.db", damaged).ok());
+
+  auto app = std::make_unique<ControllerApp>(environment_in(dir));
+
+  std::string kept;
+  for (const std::string& name : names_in(dir.path()))
+    if (name.starts_with("memories.db.corrompu-")) kept = name;
+  ASSERT_TRUE(std::regex_match(kept, std::regex(R"(memories\.db\.corrompu-\d{8}-\d{6})"))) << kept;
+  EXPECT_EQ(read_file(dir / kept).value(), damaged);
+  EXPECT_EQ(app->memories.size(), 23u);  // the fresh database, seeded
+  EXPECT_NE(app->storage_notice.find(kept), std::string::npos) << app->storage_notice;
+  EXPECT_NE(app->storage_notice.find("endommagé"), std::string::npos);
+
+  // The fresh database takes the changes, and the next start finds them without a word.
+  app->af_gain = 33;
+  ASSERT_TRUE(app->persist_settings().ok());
+  app.reset();
+  ControllerApp next(environment_in(dir));
+  EXPECT_EQ(next.af_gain, 33);
+  EXPECT_TRUE(next.storage_notice.empty()) << next.storage_notice;
+  EXPECT_EQ(next.status_text, "Prêt (memories.db actif)");
+}
+
+TEST(Storage, ReadOnlyFileOrFolderLoadsAndWritesNothing) {
+  for (const bool whole_folder : {false, true}) {
+    SCOPED_TRACE(whole_folder ? "read-only folder" : "read-only file");
+    TempDir dir;
+    {
+      ControllerApp first(environment_in(dir));
+      first.af_gain = 77;
+      first.port_name = "/dev/ttyUSB7";
+      ASSERT_TRUE(first.persist_settings().ok());
+    }
+    const std::string bytes_before = read_file(dir / "memories.db").value();
+    const std::set<std::string> files_before = names_in(dir.path());
+    ReadOnly read_only(whole_folder ? dir.path() : dir / "memories.db");
+    if (!read_only.made()) GTEST_SKIP() << "cannot make a read-only file here";
+
+    ControllerApp app(environment_in(dir));
+
+    EXPECT_EQ(app.af_gain, 77);
+    EXPECT_EQ(app.port_name, "/dev/ttyUSB7");
+    EXPECT_EQ(app.memories.size(), 23u);
+    EXPECT_NE(app.storage_notice.find("lecture seule"), std::string::npos) << app.storage_notice;
+    EXPECT_NE(app.storage_notice.find("ne seront pas enregistrées"), std::string::npos);
+    EXPECT_EQ(app.status_text.find("actif"), std::string::npos) << app.status_text;
+    app.af_gain = 12;
+    app.keep_settings_saved(app::Clock::now() + 1h);
+    EXPECT_FALSE(app.persist_settings().ok());
+    EXPECT_EQ(read_file(dir / "memories.db").value(), bytes_before);
+    if (whole_folder) {
+      EXPECT_EQ(names_in(dir.path()), files_before);
+    }
+  }
+}
+
+TEST(Storage, UnreachableDatabaseStartsOnDefaultsAndSaysSo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "memories.db");
+  ControllerApp app(environment_in(dir));
+  EXPECT_EQ(app.af_gain, 60);
+  EXPECT_NE(app.storage_notice.find("memories.db inaccessible"), std::string::npos)
+      << app.storage_notice;
+  EXPECT_EQ(app.status_text, "Prêt (sans memories.db)");
+  EXPECT_FALSE(app.persist_settings().ok());
+}
+
+TEST(Storage, SecondCopyInTheSameFolderWritesNothing) {
+  TempDir dir;
+  ControllerApp first(environment_in(dir));
+  first.af_gain = 91;
+  {
+    ControllerApp second(environment_in(dir));
+    EXPECT_TRUE(second.second_copy);
+    EXPECT_TRUE(second.status_is_error);
+    EXPECT_TRUE(second.memories.empty());  // nothing was even read
+    EXPECT_FALSE(second.persist_settings().ok());
+  }
+  ASSERT_TRUE(first.persist_settings().ok());
+  EXPECT_EQ(stored_value(dir, "af_gain"), "91");
+  EXPECT_FALSE(std::filesystem::exists(dir / "waterfall_history.bin.tmp"));
+
+  // Once the first copy has gone, the folder is free again.
+  TempDir other;
+  { ControllerApp gone(environment_in(other)); }
+  ControllerApp again(environment_in(other));
+  EXPECT_FALSE(again.second_copy);
+}
+
+// A change is stored shortly after it, while the program runs: a process killed with SIGKILL
+// afterwards loses nothing.
+TEST(Storage, ChangeSavedWhileRunningSurvivesSigkill) {
+  TempDir dir;
+  { ControllerApp first_start(environment_in(dir)); }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ControllerApp app(quick_saving(dir));
+    app.af_gain = 201;
+    app.port_name = "/dev/ttyACM3";
+    const char done = pump_until(app, [&] { return saved(app); }) ? 'y' : 'n';
+    (void)::write(ready[1], &done, 1);
+    for (;;)
+      ::pause();
+  }
+  ::close(ready[1]);
+  char done = 0;
+  ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(done, 'y');
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  ControllerApp restarted(environment_in(dir));
+  EXPECT_EQ(restarted.af_gain, 201);
+  EXPECT_EQ(restarted.port_name, "/dev/ttyACM3");
+}
+
+TEST(Storage, SaveWaitsForQuietThenWritesOnlyChangedPairs) {
+  TempDir dir;
+  ControllerApp app(quick_saving(dir));
+  ASSERT_TRUE(app.autosave);
+  app.keep_settings_saved(app::Clock::now());
+  EXPECT_FALSE(app.autosave->pending());  // nothing changed since the start: nothing to write
+  EXPECT_EQ(stored_value(dir, "af_gain"), "(absent)");
+
+  // A change still moving is not written: each frame within the quiet time pushes it back.
+  const auto start = app::Clock::now();
+  app.af_gain = 5;
+  app.keep_settings_saved(start);
+  app.af_gain = 6;
+  app.keep_settings_saved(start + 15ms);
+  app.keep_settings_saved(start + 30ms);
+  std::this_thread::sleep_for(50ms);
+  app.keep_settings_saved(start + 31ms);
+  EXPECT_EQ(stored_value(dir, "af_gain"), "(absent)");
+
+  ASSERT_TRUE(pump_until(app, [&] { return saved(app); }));
+  EXPECT_EQ(stored_value(dir, "af_gain"), "6");
+  EXPECT_EQ(stored_value(dir, "rf_gain"), "(absent)");  // unchanged pairs are left alone
+}
+
+// Another program holds the write lock longer than the saver waits: the failure is reported,
+// and the save goes through once the lock is gone.
+TEST(Storage, SaveMeetingALockIsReportedAndRetried) {
+  TempDir dir;
+  ControllerApp app(quick_saving(dir));
+  auto blocker = database::StationDatabase(dir / "memories.db").open_connection();
+  ASSERT_TRUE(blocker.ok());
+  ASSERT_TRUE(blocker->execute("BEGIN EXCLUSIVE").ok());
+  ASSERT_TRUE(blocker->execute("UPDATE memories SET name = name").ok());
+
+  app.af_gain = 44;
+  ASSERT_TRUE(pump_until(app, [&] { return !app.save_failure().empty(); }));
+  EXPECT_NE(app.save_failure().find("locked"), std::string::npos) << app.save_failure();
+
+  ASSERT_TRUE(blocker->execute("COMMIT").ok());
+  ASSERT_TRUE(pump_until(app, [&] { return saved(app); }));
+  EXPECT_EQ(stored_value(dir, "af_gain"), "44");
+}
+
+// The disk fills up: the failed save is reported, the stored settings stay readable, and the
+// save goes through once there is room again. A small tmpfs when the test may mount one,
+// otherwise a file-size limit on this process.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::filesystem::path& folder) : folder_(folder) {
+    std::filesystem::create_directory(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=512k") == 0;
+  }
+  ~FullDisk() {
+    make_room();
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  void fill() {
+    if (mounted_) {
+      const int fd = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+      const std::string block(4096, 'f');
+      while (::write(fd, block.data(), block.size()) > 0) {
+      }
+      ::close(fd);
+      return;
+    }
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
+    rlimit none = saved_limit_;
+    none.rlim_cur = 0;
+    limited_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+  }
+  void make_room() {
+    std::error_code ec;
+    std::filesystem::remove(folder_ / "filler", ec);
+    if (limited_) ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
+    limited_ = false;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  bool limited_ = false;
+  rlimit saved_limit_{};
+};
+
+TEST(Storage, FullDiskIsReportedAndTheSaveRetried) {
+  TempDir dir;
+  FullDisk disk(dir / "disk");
+  app::AppEnvironment env = quick_saving(dir);
+  env.working_directory = dir / "disk";
+  ControllerApp app(env);
+  app.af_gain = 99;
+  ASSERT_TRUE(pump_until(app, [&] { return saved(app); }));
+
+  disk.fill();
+  app.af_gain = 150;
+  app.port_name = std::string(3000, 'p');
+  ASSERT_TRUE(pump_until(app, [&] { return !app.save_failure().empty(); }));
+  EXPECT_TRUE(app.save_failure().find("full") != std::string::npos ||
+              app.save_failure().find("I/O") != std::string::npos)
+      << app.save_failure();
+  disk.make_room();
+  EXPECT_EQ(database::StationDatabase(dir / "disk" / "memories.db").load_settings().at("af_gain"),
+            "99");
+
+  ASSERT_TRUE(pump_until(app, [&] { return saved(app); }));
+  EXPECT_EQ(database::StationDatabase(dir / "disk" / "memories.db").load_settings().at("af_gain"),
+            "150");
+}
+
+}  // namespace
+}  // namespace veltrona::testing
