@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../app/app_fixture.hpp"
+#include "radio_journey.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
@@ -18,29 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Journey {
-  TempDir dir;
-  app::ControllerApp app{environment_in(dir)};
-  UiHarness ui{ImVec2(1800, 900)};  // room in the top bar for a temporary directory's path
-  std::unique_ptr<sim::SimulatedRadio> radio;
-
-  Journey() {
-    auto started = sim::SimulatedRadio::start();
-    if (started) radio = std::move(*started);
-  }
-  UiHarness::Body body() {
-    return [this] { gui::run_frame(app, ui.fonts()); };
-  }
-  // Frames, as the window host would run them while news arrives, until `done` or 5 s.
-  bool frames_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      ui.frame(body());
-      if (done()) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
+struct Journey : RadioJourney {
+  Journey() : RadioJourney(ImVec2(1800, 900)) {}  // room in the top bar for a temporary path
 };
 
 // How many of this process's descriptors are open on `path`.

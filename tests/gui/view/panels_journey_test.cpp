@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "../app/app_fixture.hpp"
+#include "radio_journey.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
 #include "veltrona/testing/ui_harness.hpp"
@@ -16,28 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct PanelJourney {
-  TempDir dir;
-  app::ControllerApp app{environment_in(dir)};
-  UiHarness ui;
-  std::unique_ptr<sim::SimulatedRadio> radio;
-
-  PanelJourney() {
-    auto started = sim::SimulatedRadio::start();
-    if (started) radio = std::move(*started);
-  }
-  UiHarness::Body body() {
-    return [this] { gui::run_frame(app, ui.fonts()); };
-  }
-  bool frames_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      ui.frame(body());
-      if (done()) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
+struct PanelJourney : RadioJourney {
   bool radio_received(std::initializer_list<std::uint8_t> command) {
     std::vector<std::uint8_t> prefix{0xFE, 0xFE, 0x94, 0xE0};
     prefix.insert(prefix.end(), command);
