@@ -18,6 +18,7 @@ using testing::all_schedule_rows;
 using ::testing::AllOf;
 using testing::CloseHalfway;
 using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using testing::exec;
 using ::testing::Field;
@@ -133,8 +134,10 @@ TEST_F(EibiDownload, NetworkFailuresAreReportedAndKeepThePreviousSchedule) {
   const Case cases[] = {
       {"server down", std::nullopt, 1 << 20,
        AllOf(StartsWith("Erreur réseau : "), HasSubstr("onnect"))},
+      // libcurl words a connect timeout "Timeout was reached" or "Connection timeout after N ms"
+      // depending on which of its clocks runs out first.
       {"connection never accepted", FullBacklog{}, 1 << 20,
-       AllOf(StartsWith("Erreur réseau : "), HasSubstr("Timeout"))},
+       AllOf(StartsWith("Erreur réseau : "), ContainsRegex("[Tt]imeout"))},
       {"error status", ServeReply{404, "not here"}, 1 << 20,
        AllOf(StartsWith("Erreur réseau : "), HasSubstr("404"))},
       {"server error", ServeReply{503, schedule}, 1 << 20,
