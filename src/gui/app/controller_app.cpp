@@ -159,6 +159,8 @@ void ControllerApp::forget_finished_download() {
   if (status_receiver && status_receiver->disconnected()) {
     status_receiver.reset();
     eibi_download = {};  // its thread has ended: joined at once
+    // A new schedule changes what the station lists find at the same frequency.
+    refresh_station_lists();
   }
 }
 

@@ -16,19 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct PanelJourney : RadioJourney {
-  bool radio_received(std::initializer_list<std::uint8_t> command) {
-    std::vector<std::uint8_t> prefix{0xFE, 0xFE, 0x94, 0xE0};
-    prefix.insert(prefix.end(), command);
-    return radio->wait_for_frame(
-        [&](const sim::ReceivedFrame& frame) {
-          return frame.bytes.size() >= prefix.size() + 1 &&
-                 std::equal(prefix.begin(), prefix.end(), frame.bytes.begin()) &&
-                 frame.bytes[prefix.size()] == 0xFD;
-        },
-        3s);
-  }
-};
+using PanelJourney = RadioJourney;
 
 TEST(PanelJourney, ButtonsKnobAndKeyingReachTheRadioAndItsDialReachesTheReadout) {
   PanelJourney journey;
