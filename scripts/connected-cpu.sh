@@ -2,9 +2,10 @@
 # Measures the processor time the program takes while connected to the simulated IC-7300 with
 # the radio's scope streaming, in two conditions: the main window only, then with the scope
 # window open too. Starts the simulator and the program under a virtual X display, presses
-# "Connecter le Transceiver" with xdotool, lets the link settle, then reads over 10 s from /proc
-# the program's own threads and the software renderer's threads (llvmpipe-N) apart, and the
-# pixels its frames drew (the frame counter's own count). Uses the Release build of
+# "Connecter le Transceiver" with xdotool once the first frame is drawn, checks that the
+# simulator's frame log shows the connection (exits 1 otherwise), lets the link settle, then
+# reads over 10 s from /proc the program's own threads and the software renderer's threads
+# (llvmpipe-N) apart, and the pixels its frames drew (the frame counter's own count). Uses the Release build of
 # scripts/run.sh; the program runs as veltrona-frame-stats (the same program with a counter of
 # what its frames draw) when that tool is built, else as veltrona without pixel counts.
 set -euo pipefail
@@ -41,8 +42,11 @@ measure() {
       ('scope_show_window', '$scope_window');"
 
   local program="$build/src/main/veltrona"
-  [ -x "$build/tools/frame-stats/veltrona-frame-stats" ] && [ -z "${VELTRONA_NO_FRAME_STATS:-}" ] &&
-    program="$build/tools/frame-stats/veltrona-frame-stats $work/frames.txt"
+  local frames_file=""
+  if [ -x "$build/tools/frame-stats/veltrona-frame-stats" ] && [ -z "${VELTRONA_NO_FRAME_STATS:-}" ]; then
+    frames_file="$work/frames.txt"
+    program="$build/tools/frame-stats/veltrona-frame-stats $frames_file"
+  fi
 
   cat > "$work/measure.sh" <<INNER
 #!/usr/bin/env bash
@@ -50,10 +54,25 @@ set -euo pipefail
 cd "$work"
 $program &
 pid=\$!
-sleep 3
+fail() { echo "connected-cpu [$condition]: \$1" >&2; kill \$pid 2>/dev/null || true; wait \$pid 2>/dev/null || true; exit 1; }
+# A click on a window that has not drawn its interface yet is lost (the sanitizer build takes
+# about 3 s to its first frame on a loaded machine): wait for the first frame the counter
+# reports, else give the program a fixed time.
+if [ -n "$frames_file" ]; then
+  for _ in \$(seq 300); do [ -s frames.txt ] && break; sleep 0.1; done
+  [ -s frames.txt ] || fail "the program drew no frame in 30 s"
+  sleep 0.5
+else
+  sleep ${START_SECONDS:-5}
+fi
 window=\$(xdotool search --sync --name 'Veltrona' | head -1)
 read -r x y width <<<"\$(xdotool getwindowgeometry --shell "\$window" | awk -F= '/^X=/{x=\$2} /^Y=/{y=\$2} /^WIDTH=/{w=\$2} END {print x, y, w}')"
+# "Connecter le Transceiver" is the top bar's rightmost button.
 xdotool mousemove \$((x + width - 80)) \$((y + 18)) click 1
+# The connection's opening burst reaches the simulator's frame log within a second; without it
+# the figures below would be those of a program that is not connected.
+for _ in \$(seq 100); do [ -s "$work/sim.log" ] && break; sleep 0.1; done
+[ -s "$work/sim.log" ] || fail "the click did not connect: the simulator received no frame in 10 s"
 sleep 1
 # The pointer leaves the window: nothing hovered, as for an operator watching.
 xdotool mousemove 1390 990
@@ -68,25 +87,30 @@ own_ticks() {
 counter() { [ -f frames.txt ] && tr ' ' '\n' < frames.txt | awk -F= -v k="\$1" '\$1 == k {print \$2}' || echo 0; }
 before=\$(ticks)
 own_before=\$(own_ticks)
-frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels)
+frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels); uploads_before=\$(counter uploads)
 sleep $span
 after=\$(ticks)
 own_after=\$(own_ticks)
-frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels)
+frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels); uploads_after=\$(counter uploads)
 hz=\$(getconf CLK_TCK)
 kill \$pid
 wait \$pid 2>/dev/null || true
 awk -v t=\$((after - before)) -v o=\$((own_after - own_before)) -v hz=\$hz -v s=$span -v c=$condition \
   'BEGIN { printf "connected-cpu [%s]: %.2f s of processor time in %d s: %.2f %% of one core in all; own threads %.2f %%, rendering threads (llvmpipe) %.2f %%\n", c, t / hz, s, 100 * t / hz / s, 100 * o / hz / s, 100 * (t - o) / hz / s }'
 if [ -f frames.txt ]; then
-  awk -v f=\$((frames_after - frames_before)) -v d=\$((drawn_after - drawn_before)) -v p=\$((pixels_after - pixels_before)) -v s=$span -v c=$condition \
-    'BEGIN { printf "connected-cpu [%s]: %.1f frames/s run, %.1f frames/s drawn, %.3f million pixels drawn per second\n", c, f / s, d / s, p / s / 1e6 }'
+  awk -v f=\$((frames_after - frames_before)) -v d=\$((drawn_after - drawn_before)) -v p=\$((pixels_after - pixels_before)) -v u=\$((uploads_after - uploads_before)) -v s=$span -v c=$condition \
+    'BEGIN { printf "connected-cpu [%s]: %.1f frames/s run, %.1f frames/s drawn, %.3f million pixels drawn per second, %.1f waterfall sweeps shown per second\n", c, f / s, d / s, p / s / 1e6, u / s }'
 fi
 INNER
   chmod +x "$work/measure.sh"
-  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x1000x24" "$work/measure.sh"
+  local status=0
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1400x1000x24" "$work/measure.sh" || status=$?
   kill "$simulator" 2>/dev/null || true
   wait "$simulator" 2>/dev/null || true
+  if [ "$status" -ne 0 ]; then
+    rm -rf "$work"
+    exit "$status"
+  fi
   local frames sweep_on
   frames=$(grep -c . "$work/sim.log" || true)
   sweep_on=$(grep -ci '27 11 01' "$work/sim.log" || true)

@@ -139,7 +139,9 @@ std::optional<std::pair<Mode, bool>> parse_mode(std::string_view token) {
 std::optional<std::optional<std::uint8_t>> parse_vfo(std::string_view token) {
   if (token == "VFOA") return std::optional<std::uint8_t>(0);
   if (token == "VFOB") return std::optional<std::uint8_t>(1);
-  if (token == "currVFO" || token == "VFO") return std::optional<std::uint8_t>();
+  // Built in place: copying an empty inner value trips GCC's uninitialised-use warning at -O3.
+  if (token == "currVFO" || token == "VFO")
+    return std::optional<std::optional<std::uint8_t>>(std::in_place);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // veltrona-frame-stats <counters-file>: the real program (same window host, same application)
 // that, after every frame, rewrites <counters-file> with one line of running totals: frames run,
-// frames drawn whole, frames drawn in part, frames not drawn, pixels drawn. SIGINT and SIGTERM
+// frames drawn whole, frames drawn in part, frames not drawn, pixels drawn, frames that uploaded
+// a texture. SIGINT and SIGTERM
 // close the window through the normal exit path, as for the program itself.
 #include <atomic>
 #include <csignal>
@@ -25,6 +26,7 @@ extern "C" void ask_window_to_close(int) {
 
 struct Totals {
   std::uint64_t frames = 0, whole = 0, region = 0, none = 0;
+  std::uint64_t uploads = 0;  // frames that uploaded a texture: waterfall sweeps shown
   std::int64_t pixels = 0;
 };
 
@@ -32,11 +34,11 @@ struct Totals {
 void write_totals(const std::string& path, const Totals& t) {
   const std::string temporary = path + ".tmp";
   if (std::FILE* file = std::fopen(temporary.c_str(), "w")) {
-    std::fprintf(file, "frames=%llu whole=%llu region=%llu none=%llu pixels=%lld\n",
+    std::fprintf(file, "frames=%llu whole=%llu region=%llu none=%llu pixels=%lld uploads=%llu\n",
                  static_cast<unsigned long long>(t.frames),
                  static_cast<unsigned long long>(t.whole),
                  static_cast<unsigned long long>(t.region), static_cast<unsigned long long>(t.none),
-                 static_cast<long long>(t.pixels));
+                 static_cast<long long>(t.pixels), static_cast<unsigned long long>(t.uploads));
     std::fclose(file);
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
         break;
     }
     totals.pixels += frame.pixels_drawn;
+    if (frame.texture_uploads > 0) ++totals.uploads;
     write_totals(counters, totals);
   };
   veltrona::host::CloseRequest close;

@@ -39,7 +39,7 @@ bool digit_readout(const char* id, std::string_view form, int& cursor, bool curs
     ImGui::ItemSize(size);
     Rgb colour = look.digit;
     if (is_digit) {
-      char label[16];
+      char label[24];  // room for any int, so the label is never cut
       std::snprintf(label, sizeof label, "##digit%d", digit);
       const ImGuiID item_id = window->GetID(label);
       if (ImGui::ItemAdd(bb, item_id)) {
