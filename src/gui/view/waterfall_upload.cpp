@@ -34,4 +34,13 @@ bool upload_waterfall(scope::ScopeState& scope, TextureService& textures,
   return uploaded;
 }
 
+std::optional<std::chrono::milliseconds> waterfall_upload_wait(
+    const scope::ScopeState& scope, std::chrono::steady_clock::time_point now) {
+  if (!scope.scope_show_window || !scope.texture_dirty) return std::nullopt;
+  const auto left = kWaterfallUploadInterval - (now - scope.last_upload);
+  // Due already yet not uploaded: the image has no usable size, and waiting changes nothing.
+  if (left <= std::chrono::steady_clock::duration::zero()) return std::nullopt;
+  return std::chrono::ceil<std::chrono::milliseconds>(left);
+}
+
 }  // namespace veltrona::gui

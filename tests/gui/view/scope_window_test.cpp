@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <variant>
 
@@ -182,6 +184,34 @@ TEST(ScopeWindow, HeadingsAtSizeElevenAndNothingUnderTheSecondBeforeTheFirstUplo
   const auto heading =
       scene.ui.drawn().find_text("Historique Cascade (Waterfall) - Cliquer pour accorder");
   EXPECT_GT(scene.waterfall().min.y, heading->box.max.y);
+}
+
+TEST(ScopeWindow, ASweepHeldBackByThePaceAsksForTheFrameThatShowsIt) {
+  ScopeScene scene;
+  scene.open_window();
+  ASSERT_EQ(scene.textures.uploads(), 1u);
+  auto asked = std::make_shared<std::vector<std::chrono::milliseconds>>();
+  scene.app.environment.repaint =
+      RepaintHandle([asked](std::chrono::milliseconds delay) { asked->push_back(delay); });
+
+  // The last sweep of a burst, 33 ms not yet over since the last upload (200 ms are added so
+  // that no machine is slow enough to reach them within the frame).
+  scope::push_sweep(scene.app.scope, std::vector<std::uint8_t>(475, 140));
+  scene.app.scope.last_upload = app::Clock::now() + 200ms;
+  scene.frame();
+  EXPECT_EQ(scene.textures.uploads(), 1u) << "held back";
+  ASSERT_FALSE(asked->empty());
+  const auto soonest = *std::min_element(asked->begin(), asked->end());
+  EXPECT_GT(soonest, 200ms) << "not before the image is due";
+  EXPECT_LE(soonest, 233ms) << "a frame when it is due, not with the next sweep";
+
+  // That frame shows it.
+  scene.app.scope.last_upload = app::Clock::now() - 1s;
+  scene.frame();
+  ASSERT_EQ(scene.textures.uploads(), 2u);
+  const auto& bytes = scene.textures.log().back().bytes;
+  ASSERT_EQ(bytes.size(), scene.app.scope.pixels.size() * 4);
+  EXPECT_EQ(std::memcmp(bytes.data(), scene.app.scope.pixels.data(), bytes.size()), 0);
 }
 
 TEST(ScopeWindow, MarkerFollowsThePointerOneFrameLateAndReturnsToTheCentre) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "support/fake_texture_service.hpp"
@@ -93,6 +94,50 @@ TEST_F(WaterfallUpload,
   scope.scope_show_window = true;
   ASSERT_TRUE(upload_at(1600ms));
   EXPECT_EQ(textures.log().back().bytes, bytes_of(scope));
+}
+
+// The frame asks to be run again when a held-back image becomes due, so a sweep that came too
+// soon is shown within the interval even when no other news follows it.
+TEST_F(WaterfallUpload, AHeldBackImageTellsWhenItBecomesDue) {
+  ASSERT_TRUE(upload_at(40ms));
+  EXPECT_EQ(waterfall_upload_wait(scope, start + 45ms), std::nullopt) << "nothing waits";
+
+  sweep(100);
+  struct Case {
+    const char* what;
+    Clock::duration since_start;
+    std::optional<std::chrono::milliseconds> wait;
+  };
+  const Case cases[] = {
+      {"just after the upload", 40ms, 33ms},
+      {"10 ms after", 50ms, 23ms},
+      {"a fraction of a millisecond rounds up, never to zero", 72ms + 500us, 1ms},
+      {"due already", 73ms, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(waterfall_upload_wait(scope, start + c.since_start), c.wait) << c.what;
+
+  scope.scope_show_window = false;
+  EXPECT_EQ(waterfall_upload_wait(scope, start + 50ms), std::nullopt) << "the window is closed";
+  scope.scope_show_window = true;
+
+  // Held back at 50 ms, shown at the time it named with nothing else arriving.
+  EXPECT_FALSE(upload_at(50ms));
+  const auto wait = waterfall_upload_wait(scope, start + 50ms);
+  ASSERT_TRUE(wait.has_value());
+  EXPECT_TRUE(upload_at(50ms + *wait));
+  EXPECT_EQ(textures.log().back().bytes, bytes_of(scope));
+  EXPECT_EQ(waterfall_upload_wait(scope, start + 50ms + *wait), std::nullopt);
+}
+
+TEST_F(WaterfallUpload, ARefusedUploadIsRetriedAtThePaceAndAnUnusableImageNotAtAll) {
+  textures.refuse_creates(true);
+  sweep(100);
+  EXPECT_FALSE(upload_at(40ms));
+  EXPECT_EQ(waterfall_upload_wait(scope, start + 40ms), 33ms);
+  scope.pixels.clear();  // no usable size: waiting would change nothing
+  EXPECT_FALSE(upload_at(80ms));
+  EXPECT_EQ(waterfall_upload_wait(scope, start + 80ms), std::nullopt);
 }
 
 TEST_F(WaterfallUpload, AnotherWidthGetsANewTextureAndTheOldOneIsReleased) {

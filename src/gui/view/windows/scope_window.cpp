@@ -131,8 +131,13 @@ void tune_from_waterfall(app::ControllerApp& app, float fraction) {
 }
 
 void before_scope_window(const PanelContext& context) {
-  if (context.textures != nullptr)
-    upload_waterfall(context.app.scope, *context.textures, app::Clock::now());
+  if (context.textures == nullptr) return;
+  app::ControllerApp& app = context.app;
+  const app::Clock::time_point now = app::Clock::now();
+  upload_waterfall(app.scope, *context.textures, now);
+  // No further news may come: the image held back is shown when its interval ends.
+  if (const auto wait = waterfall_upload_wait(app.scope, now))
+    app.environment.repaint.request_repaint_after(*wait);
 }
 
 void draw_scope_window(const PanelContext& context, bool& open) {

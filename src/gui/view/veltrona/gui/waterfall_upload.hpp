@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "veltrona/gui/texture_service.hpp"
 #include "veltrona/scope/scope_state.hpp"
@@ -18,5 +19,12 @@ inline constexpr const char* kWaterfallTextureName = "waterfall_texture";
 // uploaded. A refused upload keeps the image dirty and is tried again 33 ms later.
 bool upload_waterfall(scope::ScopeState& scope, TextureService& textures,
                       std::chrono::steady_clock::time_point now);
+
+// After upload_waterfall at `now`: how long until an image still waiting (changed too soon after
+// the last upload, or refused) may be uploaded, rounded up to whole milliseconds; nothing when
+// no image waits or the window is closed. The frame asks to be run again after that long, so
+// the last sweep is shown within one upload interval rather than with the next sweep.
+std::optional<std::chrono::milliseconds> waterfall_upload_wait(
+    const scope::ScopeState& scope, std::chrono::steady_clock::time_point now);
 
 }  // namespace veltrona::gui
