@@ -1,6 +1,7 @@
 // The import of the real A26 schedule, timed beside Debian's sqlite3 command-line tool loading
 // the same rows into the same schema, and the per-call cost of the station finder's lookups
-// (connection opening included) with that schedule loaded.
+// (connection opening included) with that schedule loaded, and a frequency change's two lookups
+// over the one connection the record keeps open.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "support/eibi_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "veltrona/database/eibi_schedule.hpp"
+#include "veltrona/database/schedule_lookups.hpp"
 #include "veltrona/database/station_database.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/text_encoding.hpp"
@@ -107,6 +109,25 @@ BENCHMARK_DEFINE_F(LoadedSchedule, ProbableStations)(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(database.probable_stations(9410000));
 }
+// A frequency change as the record makes it: both lookups over the connection it keeps open,
+// alternating between two frequencies so that neither answer can be reused. Wall time.
+BENCHMARK_DEFINE_F(LoadedSchedule, FrequencyChangeKeptConnection)(benchmark::State& state) {
+  ScheduleLookups lookups(database);
+  std::size_t rows = 0;
+  std::uint64_t frequency = 7'906'000;
+  for (auto _ : state) {
+    frequency = frequency == 7'906'000 ? 9'410'000 : 7'906'000;
+    const auto results = lookups.search_stations("", frequency);
+    const auto nearby = lookups.probable_stations(frequency);
+    rows = results.size() + nearby.size();
+    benchmark::DoNotOptimize(rows);
+  }
+  if (!lookups.holds_connection()) state.SkipWithError("the connection was not kept");
+  state.counters["rows_last_change"] = static_cast<double>(rows);
+}
+BENCHMARK_REGISTER_F(LoadedSchedule, FrequencyChangeKeptConnection)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK_REGISTER_F(LoadedSchedule, SearchEmptyTextWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(LoadedSchedule, SearchKilohertz)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(LoadedSchedule, SearchName)->Unit(benchmark::kMicrosecond);

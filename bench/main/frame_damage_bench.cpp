@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/frame_damage.hpp"
+#include "support/headless_context.hpp"
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using veltrona::bench::HeadlessContext;
 using veltrona::host::FrameChanges;
 using veltrona::host::FrameDamage;
 using veltrona::host::Redraw;
@@ -41,34 +43,6 @@ class FrameCopy {
  private:
   ImDrawData data_;
   std::vector<ImDrawList*> lists_;
-};
-
-class HeadlessContext {
- public:
-  HeadlessContext() {
-    fonts_ = veltrona::gui::build_fonts(atlas_, veltrona::gui::locate_font_files()).fonts;
-    context_ = ImGui::CreateContext(&atlas_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1300, 900);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = ImVec2(640, 450);
-  }
-  ~HeadlessContext() { ImGui::DestroyContext(context_); }
-  const veltrona::gui::Fonts& fonts() const { return fonts_; }
-  const ImDrawData& frame(const std::function<void()>& body) {
-    for (int settle = 0; settle < 3; ++settle) {
-      ImGui::NewFrame();
-      body();
-      ImGui::Render();
-    }
-    return *ImGui::GetDrawData();
-  }
-
- private:
-  ImFontAtlas atlas_;
-  veltrona::gui::Fonts fonts_;
-  ImGuiContext* context_ = nullptr;
 };
 
 void compare_equal(benchmark::State& state, const FrameCopy& frame) {
@@ -115,7 +89,7 @@ struct Interface {
 
 void BM_CompareEqualApplicationFrame(benchmark::State& state) {
   Interface ui;
-  const FrameCopy frame(ui.ui.frame(ui.body()));
+  const FrameCopy frame(ui.ui.settled_frame(ui.body()));
   compare_equal(state, frame);
 }
 BENCHMARK(BM_CompareEqualApplicationFrame)->Unit(benchmark::kMicrosecond);
@@ -123,10 +97,10 @@ BENCHMARK(BM_CompareEqualApplicationFrame)->Unit(benchmark::kMicrosecond);
 void BM_CompareApplicationFrameWithNewReadings(benchmark::State& state) {
   Interface ui;
   ui.app.s_meter = 100;
-  const FrameCopy a(ui.ui.frame(ui.body()));
+  const FrameCopy a(ui.ui.settled_frame(ui.body()));
   ui.app.s_meter = 101;
   ui.app.status_text = "Liaison CAT perdue";
-  const FrameCopy b(ui.ui.frame(ui.body()));
+  const FrameCopy b(ui.ui.settled_frame(ui.body()));
   compare_alternating(state, a, b);
 }
 BENCHMARK(BM_CompareApplicationFrameWithNewReadings)->Unit(benchmark::kMicrosecond);
@@ -153,15 +127,15 @@ std::function<void()> button_screen(const veltrona::gui::Fonts& fonts, int highl
 
 void BM_CompareEqualButtonScreen(benchmark::State& state) {
   HeadlessContext ui;
-  const FrameCopy frame(ui.frame(button_screen(ui.fonts(), 7)));
+  const FrameCopy frame(ui.settled_frame(button_screen(ui.fonts(), 7)));
   compare_equal(state, frame);
 }
 BENCHMARK(BM_CompareEqualButtonScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_CompareButtonScreenOneButtonLit(benchmark::State& state) {
   HeadlessContext ui;
-  const FrameCopy a(ui.frame(button_screen(ui.fonts(), 7)));
-  const FrameCopy b(ui.frame(button_screen(ui.fonts(), 200)));
+  const FrameCopy a(ui.settled_frame(button_screen(ui.fonts(), 7)));
+  const FrameCopy b(ui.settled_frame(button_screen(ui.fonts(), 200)));
   compare_alternating(state, a, b);
 }
 BENCHMARK(BM_CompareButtonScreenOneButtonLit)->Unit(benchmark::kMicrosecond);

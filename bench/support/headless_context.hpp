@@ -1,0 +1,37 @@
+// A Dear ImGui context without a window for benchmarks: 1300 x 900 points, the program's fonts,
+// the pointer resting in the middle, frames run one after the other on demand.
+#pragma once
+
+#include <imgui.h>
+
+#include <functional>
+
+#include "veltrona/gui/fonts.hpp"
+
+namespace veltrona::bench {
+
+class HeadlessContext {
+ public:
+  explicit HeadlessContext(ImVec2 display = ImVec2(1300, 900));
+  ~HeadlessContext();
+  HeadlessContext(const HeadlessContext&) = delete;
+  HeadlessContext& operator=(const HeadlessContext&) = delete;
+
+  const gui::Fonts& fonts() const { return fonts_; }
+
+  // One frame: NewFrame, `body`, Render. Gives the frame's draw data (valid until the next).
+  const ImDrawData& frame(const std::function<void()>& body);
+  // `count` frames of `body`, so that windows sized from their last frame have settled; gives
+  // the last one's draw data.
+  const ImDrawData& settled_frame(const std::function<void()>& body, int count = 3);
+
+ private:
+  ImFontAtlas atlas_;
+  gui::Fonts fonts_;
+  ImGuiContext* context_ = nullptr;
+};
+
+// `content` inside one undecorated window covering the whole display.
+void in_full_window(const std::function<void()>& content);
+
+}  // namespace veltrona::bench
