@@ -49,18 +49,8 @@ TextLines index_lines(std::string_view text) {
   TextLines lines;
   lines.text_size = text.size();
   lines.starts.push_back(0);
-  std::size_t columns = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      lines.widest = std::max(lines.widest, columns);
-      columns = 0;
-      lines.starts.push_back(i + 1);
-    } else if ((byte & 0xC0) != 0x80) {
-      ++columns;  // continuation bytes belong to the character before
-    }
-  }
-  lines.widest = std::max(lines.widest, columns);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') lines.starts.push_back(i + 1);
   return lines;
 }
 

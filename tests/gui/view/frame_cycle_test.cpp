@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <variant>
 
 #include "../app/app_fixture.hpp"
 #include "veltrona/files.hpp"
+#include "veltrona/gui/version.hpp"
 #include "veltrona/testing/ui_harness.hpp"
 
 namespace veltrona::testing {
@@ -372,6 +375,162 @@ TEST(TopBar, ConnectionButtonsStayAtTheRightEdgeWhateverThePortName) {
   }
 }
 
+// The vertical centre of a drawn line of text: its line box starts where its tallest glyph's
+// top is drawn from (the toolkit draws text from a whole-point position).
+float line_centre(const DrawnText& text) {
+  float highest = FLT_MAX;
+  for (std::size_t i = 0; i < text.utf8.size();) {
+    const auto lead = static_cast<unsigned char>(text.utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (int k = 1; k < length; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text.utf8[i + k]) & 0x3Fu);
+    i += static_cast<std::size_t>(length);
+    const ImFontGlyph* glyph = text.font->FindGlyph(static_cast<ImWchar>(code));
+    if (glyph != nullptr && glyph->Visible) highest = std::min(highest, glyph->Y0);
+  }
+  return text.box.min.y - highest + text.font->FontSize * 0.5f;
+}
+
+bool inside(const Box& inner, const Box& outer, float slack = 0.0f) {
+  return inner.min.x >= outer.min.x - slack && inner.min.y >= outer.min.y - slack &&
+         inner.max.x <= outer.max.x + slack && inner.max.y <= outer.max.y + slack;
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The smallest and the largest window the program opens with, offline and online: every item
+// of the top bar whole, inside the window and apart from the others, the texts whole beside them.
+TEST(TopBar, EveryItemIsWholeAndClickableAtTheSmallestAndTheFirstWindowSize) {
+  struct Case {
+    ImVec2 display;
+    bool connected;
+  };
+  const Case cases[] = {
+      {{950, 600}, false}, {{950, 600}, true}, {{1300, 900}, false}, {{1300, 900}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.display.x << "×" << c.display.y << (c.connected ? " online" : " offline"));
+    FrameScene scene(c.display);
+    scene.app.port_name = "/dev/ttyUSB0";
+    if (c.connected) scene.connect();
+    scene.settle();
+    const Box window{ImVec2(0, 0), c.display};
+    const char* plain = c.connected ? " Déconnecter " : " Connecter le Transceiver ";
+    const char* power = c.connected ? "⏻ Éteindre" : "⏻ Allumer";
+    const std::vector<std::string> labels = {"Configuration COM",
+                                             "Gérer les Mémoires",
+                                             "Réglages Gains",
+                                             "Import/Export CSV",
+                                             "Mini-Wiki / Info",
+                                             "Spectre / Waterfall",
+                                             power,
+                                             plain};
+    std::vector<Box> boxes;
+    for (const std::string& label : labels) {
+      const auto item = scene.ui.item(label);
+      ASSERT_TRUE(item.has_value()) << label;
+      EXPECT_TRUE(inside(item->box, window)) << label;
+      for (const Box& other : boxes)
+        EXPECT_FALSE(overlap(item->box, other)) << label;
+      boxes.push_back(item->box);
+    }
+    const auto plain_box = scene.ui.item(plain)->box;
+    const auto power_box = scene.ui.item(power)->box;
+    // The connection buttons end at the right edge (8 points of margin), the plain one outermost.
+    EXPECT_NEAR(plain_box.max.x, c.display.x - 8, 1.0f);
+    EXPECT_LT(power_box.max.x, plain_box.min.x);
+
+    // The plain button's caption is drawn whole, inside the button.
+    const std::string caption = c.connected ? "Déconnecter" : "Connecter le Transceiver";
+    const auto drawn_caption = scene.ui.drawn().find_text(caption);
+    ASSERT_TRUE(drawn_caption.has_value());
+    EXPECT_TRUE(inside(drawn_caption->box, plain_box));
+
+    // The status is whole, left of the buttons, and so is the version.
+    const std::string status =
+        c.connected ? "ONLINE (/dev/ttyUSB0 @ 115200 bauds)" : "OFFLINE (Prêt sur /dev/ttyUSB0)";
+    const auto drawn_status = scene.ui.drawn().find_text(status);
+    ASSERT_TRUE(drawn_status.has_value());
+    EXPECT_LT(drawn_status->box.max.x, power_box.min.x);
+    EXPECT_TRUE(inside(drawn_status->box, window));
+    const auto version = scene.ui.drawn().find_text("v15.03.0");
+    ASSERT_TRUE(version.has_value());
+    EXPECT_TRUE(inside(version->box, window));
+    for (const Box& box : boxes)
+      EXPECT_FALSE(overlap(version->box, box));
+
+    // The main panel starts below the bar: nothing of the bar is covered.
+    const auto vfo_title = scene.ui.drawn().find_text("ETAT DOUBLE VFO");
+    ASSERT_TRUE(vfo_title.has_value());
+    for (const Box& box : boxes)
+      EXPECT_LT(box.max.y, vfo_title->box.min.y);
+  }
+}
+
+// One row at the first window size: the buttons (22 points for the power button, one frame
+// height for the plain ones), the lamp, the version and the status all share one centre line.
+TEST(TopBar, ItemsAreCentredVertically) {
+  FrameScene scene;
+  scene.settle();
+  const auto power = scene.ui.item("⏻ Allumer");
+  ASSERT_TRUE(power.has_value());
+  EXPECT_FLOAT_EQ(power->box.height(), 22.0f);
+  const float centre = power->box.centre().y;
+  for (const char* label :
+       {"Configuration COM", "Gérer les Mémoires", "Réglages Gains", "Import/Export CSV",
+        "Mini-Wiki / Info", "Spectre / Waterfall", " Connecter le Transceiver "}) {
+    const auto item = scene.ui.item(label);
+    ASSERT_TRUE(item.has_value()) << label;
+    EXPECT_LT(item->box.height(), 22.0f) << label;
+    EXPECT_NEAR(item->box.centre().y, centre, 0.5f) << label;
+  }
+  for (const char* text : {"v15.03.0", "OFFLINE (Prêt sur COM3)", "Connecter le Transceiver"}) {
+    const auto drawn = scene.ui.drawn().find_text(text);
+    ASSERT_TRUE(drawn.has_value()) << text;
+    EXPECT_NEAR(line_centre(*drawn), centre, 1.0f) << text;
+  }
+  const auto lamp = scene.ui.drawn().colour_bounds(IM_COL32(229, 57, 53, 255),
+                                                   Box{ImVec2(0, 0), ImVec2(1300, 40)});
+  ASSERT_TRUE(lamp.has_value());
+  EXPECT_NEAR(lamp->centre().y, centre, 0.5f);
+}
+
+// The VFO rows keep "actif" and "Activer" inside their frames at every window size, whichever
+// VFO is active.
+TEST(VfoRows, TheirRightEndsStayInsideTheRow) {
+  struct Case {
+    ImVec2 display;
+    std::uint8_t active_vfo;
+  };
+  const Case cases[] = {{{950, 600}, 0}, {{950, 600}, 1}, {{1300, 900}, 0}, {{1300, 900}, 1}};
+  constexpr ImU32 kActiveFill = IM_COL32(33, 33, 38, 255);
+  constexpr ImU32 kIdleFill = IM_COL32(18, 18, 22, 255);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.display.x << "×" << c.display.y << ", VFO "
+                                      << int(c.active_vfo) << " active");
+    FrameScene scene(c.display);
+    scene.app.active_vfo = c.active_vfo;
+    scene.settle();
+    const auto readout = scene.ui.drawn().find_text("MHz");
+    const auto activer = scene.ui.item("Activer");
+    const auto actif = scene.ui.drawn().find_text("actif");
+    ASSERT_TRUE(readout && activer && actif);
+    // The two rows lie in the left column, above the readout; each is filled in its own colour.
+    const Box rows_area{ImVec2(0, 0), ImVec2(c.display.x / 3, readout->box.min.y)};
+    const auto active_row = scene.ui.drawn().colour_bounds(kActiveFill, rows_area);
+    const auto idle_row = scene.ui.drawn().colour_bounds(kIdleFill, rows_area);
+    ASSERT_TRUE(active_row && idle_row);
+    // Fills keep their solid colour half a point inside the frame's edge.
+    EXPECT_TRUE(inside(activer->box, *idle_row, 0.5f));
+    EXPECT_TRUE(inside(actif->box, *active_row, 0.5f));
+    for (const auto& text : scene.ui.drawn().texts_in(*idle_row))
+      EXPECT_FALSE(text.utf8 != "Activer" && overlap(text.box, activer->box)) << text.utf8;
+  }
+}
+
 TEST(CommWindow, SpeedsAndPortsChangeOnlyWhileDisconnected) {
   FrameScene scene;
   scene.app.available_ports = {"/dev/ttyUSB0", "/dev/ttyACM0"};
@@ -431,6 +590,44 @@ TEST(WikiWindow, ShowsTheFileInMonospaceAndReloadsItOnRequest) {
   scene.frame();
   EXPECT_EQ(scene.app.wiki_text, "Mes fréquences\n");
   EXPECT_FALSE(std::filesystem::exists(scene.dir / "info.txt"));
+}
+
+// The guide's long lines wrap inside the window's scrolling area: nothing is drawn beyond its
+// right edge and every word of a long line is shown, left-aligned row under row.
+TEST(WikiWindow, LongLinesWrapInsideTheScrollingArea) {
+  FrameScene scene;
+  scene.app.show_wiki_window = true;
+  scene.ui.frames(3, scene.body());
+  const auto reload = scene.ui.item("Recharger info.txt");
+  ASSERT_TRUE(reload.has_value());
+  // The window opens 540 points wide, with 8 points of padding each side.
+  const float left = reload->box.min.x;
+  const float right = left - 8 + 540 - 8;
+  std::string shown;
+  std::vector<DrawnText> rows;
+  for (const DrawnText& text : scene.ui.drawn().texts()) {
+    if (text.font != scene.ui.fonts().mono_13) continue;
+    EXPECT_GE(text.box.min.x, left - 1) << text.utf8;
+    EXPECT_LE(text.box.max.x, right + 1) << text.utf8;
+    shown += text.utf8 + " ";
+    rows.push_back(text);
+  }
+  for (const char* words : {"1. CONFIGURATION INITIALE", "(115200 bauds) et connectez.",
+                            "flèches clavier pour fréquence/pas (STEP).", "le Toggle PTT.",
+                            "automatique à l'heure UTC.", "vos mémoires complètes au format CSV."})
+    EXPECT_NE(shown.find(words), std::string::npos) << words << " in " << shown;
+  // The first line of the guide, sixty "=", still fits on one row.
+  EXPECT_TRUE(scene.ui.drawn().find_text(std::string(60, '=')).has_value());
+}
+
+// One version: the window's title, the top bar's label and the mini-wiki's title.
+TEST(Version, TheTitleTheBarAndTheGuideShowTheSameOne) {
+  EXPECT_EQ(gui::kWindowTitle, "Veltrona --Ardelis-- - V15.03.0");
+  FrameScene scene;
+  scene.app.show_wiki_window = true;
+  scene.settle();
+  EXPECT_TRUE(scene.ui.drawn().find_text("v15.03.0").has_value());
+  EXPECT_TRUE(scene.ui.drawn().find_text("Mini-Wiki - Guide d'Utilisation v15.03.0").has_value());
 }
 
 }  // namespace

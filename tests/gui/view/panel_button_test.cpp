@@ -79,31 +79,43 @@ TEST(PanelButton, ReleaseOutsideTheButtonIsNoClick) {
   EXPECT_EQ(scene.clicks, 0);
 }
 
+// The colours the button is drawn in, and what the hover wash (white at alpha 15, premultiplied
+// 69, 69, 69, 15) makes of them: 69 + c × 240 / 255, to the nearest.
+constexpr ImU32 kFace = IM_COL32(50, 50, 55, 255);
+constexpr ImU32 kWashedFace = IM_COL32(116, 116, 121, 255);
+constexpr ImU32 kRaisedBevel = IM_COL32(90, 90, 95, 255);
+constexpr ImU32 kWashedRaisedBevel = IM_COL32(154, 154, 158, 255);
+constexpr ImU32 kSunkenBevel = IM_COL32(10, 10, 12, 255);
+constexpr ImU32 kWashedSunkenBevel = IM_COL32(78, 78, 80, 255);
+constexpr ImU32 kWashedOutline = IM_COL32(97, 97, 102, 255);
+
 TEST(PanelButton, HeldInactiveButtonIsSunkenWithoutTheActiveColour) {
   UiHarness ui;
   ButtonScene scene;
   const auto body = scene.body(ui);
   ui.move_mouse(kInside);
-  ui.frame(body);
-  const auto raised_face = ui.drawn().colour_bounds(kPanelButtonFace.packed(), kArea);
-  EXPECT_TRUE(ui.drawn().has_colour(kPanelButtonRaisedBevel.packed(), kArea));
-  EXPECT_FALSE(ui.drawn().has_colour(kPanelButtonSunkenBevel.packed(), kArea));
+  ui.frames(2, body);  // the first frame of a context has no window to hover yet
+  const auto raised_face = ui.drawn().colour_bounds(kWashedFace, kArea);
+  EXPECT_TRUE(ui.drawn().has_colour(kWashedRaisedBevel, kArea));
+  EXPECT_FALSE(ui.drawn().has_colour(kWashedSunkenBevel, kArea));
 
   ui.mouse_down();
   ui.frame(body);
-  ui.frame(body);  // still held
+  ui.frame(body);  // still held, the pointer over it: washed
   EXPECT_EQ(ui.active_item(), UiHarness::id_of("Test", {"TX"}));
-  EXPECT_TRUE(ui.drawn().has_colour(kPanelButtonSunkenBevel.packed(), kArea));
-  EXPECT_FALSE(ui.drawn().has_colour(kPanelButtonRaisedBevel.packed(), kArea));
+  EXPECT_TRUE(ui.drawn().has_colour(kWashedSunkenBevel, kArea));
+  EXPECT_FALSE(ui.drawn().has_colour(kWashedRaisedBevel, kArea));
   EXPECT_FALSE(ui.drawn().has_colour(kActive.packed(), kArea));
-  const auto held_face = ui.drawn().colour_bounds(kPanelButtonFace.packed(), kArea);
+  const auto held_face = ui.drawn().colour_bounds(kWashedFace, kArea);
   ASSERT_TRUE(raised_face && held_face);
   EXPECT_NEAR(held_face->min.y - raised_face->min.y, 1.0f, 0.01f);
 
-  // Still held after leaving the button: the press belongs to it until released.
+  // Still held after leaving the button: the press belongs to it until released, and the wash
+  // is gone.
   ui.move_mouse(kOutside);
   ui.frame(body);
-  EXPECT_TRUE(ui.drawn().has_colour(kPanelButtonSunkenBevel.packed(), kArea));
+  EXPECT_TRUE(ui.drawn().has_colour(kSunkenBevel, kArea));
+  EXPECT_TRUE(ui.drawn().has_colour(kFace, kArea));
 }
 
 TEST(PanelButton, ActiveFaceIsOnePointLowerAndNeverWashed) {
@@ -126,13 +138,20 @@ TEST(PanelButton, ActiveFaceIsOnePointLowerAndNeverWashed) {
     scene.active = c.active;
     ui.move_mouse(c.hovered ? kInside : kOutside);
     ui.frames(2, scene.body(ui));
-    const ImU32 face = c.active ? kActive.packed() : kPanelButtonFace.packed();
+    const ImU32 face = c.active ? kActive.packed() : c.washed ? kWashedFace : kFace;
     const auto bounds = ui.drawn().colour_bounds(face, kArea);
     ASSERT_TRUE(bounds.has_value());
     // Anti-aliased fills keep their solid colour half a point inside the edge.
     EXPECT_NEAR(bounds->min.y, kButton.min.y + c.face_drop + 0.5f, 0.01f);
     EXPECT_NEAR(bounds->max.y, kButton.max.y + c.face_drop - 0.5f, 0.01f);
-    EXPECT_EQ(ui.drawn().has_colour(kPanelButtonHoverWash, kArea), c.washed);
+    // The wash lightens the face, its bevel and its outline; nothing else is drawn in their
+    // unwashed colours.
+    EXPECT_EQ(ui.drawn().has_colour(kWashedRaisedBevel, kArea), c.washed);
+    EXPECT_EQ(ui.drawn().has_colour(kWashedOutline, kArea), c.washed);
+    if (c.washed) {
+      EXPECT_FALSE(ui.drawn().has_colour(kFace, kArea));
+      EXPECT_FALSE(ui.drawn().has_colour(kRaisedBevel, kArea));
+    }
     const auto shadow = ui.drawn().colour_bounds(kPanelButtonShadow.packed(), kArea);
     ASSERT_TRUE(shadow.has_value());
     EXPECT_NEAR(shadow->max.y, kButton.max.y + 1.5f - 0.5f, 0.01f);

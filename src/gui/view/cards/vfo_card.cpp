@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -62,6 +63,20 @@ void coloured_text(ImFont* font, Rgb colour, const std::string& text) {
   ImGui::PopFont();
 }
 
+// Places the next item, `width` wide, against the row's right edge: on the current line when
+// `end_room` is left there, else on a line of its own below (a narrow window).
+void right_end(float width, float end_room) {
+  ImGui::SameLine(0.0f, 0.0f);
+  const float room = ImGui::GetContentRegionAvail().x;
+  if (room >= end_room) {
+    ImGui::SameLine(0.0f, room - width);
+    return;
+  }
+  ImGui::NewLine();
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
+                       std::max(0.0f, ImGui::GetContentRegionAvail().x - width));
+}
+
 // One VFO row; returns true when its "Activer" button was clicked.
 bool vfo_row(const PanelContext& context, std::uint8_t vfo, float width) {
   const app::ControllerApp& app = context.app;
@@ -80,14 +95,20 @@ bool vfo_row(const PanelContext& context, std::uint8_t vfo, float width) {
   coloured_text(
       fonts.regular_10, palette::kGreyText,
       "[" + std::string(mode_text(set.mode)) + " / FIL" + std::to_string(set.filter) + "]");
+  // The row's right end holds "actif" or "Activer", whichever the row is showing; both rows decide
+  // with the wider of the two, so that switching VFOs does not change their layout.
+  ImGui::PushFont(fonts.italic_10);
+  const float word = ImGui::CalcTextSize("actif").x;
+  ImGui::PopFont();
+  const float button = ImGui::CalcTextSize("Activer").x + ImGui::GetStyle().FramePadding.x * 2;
+  const float end_room = ImGui::GetStyle().ItemSpacing.x + std::max(word, button);
   if (active) {
     ImGui::PushFont(fonts.italic_10);
-    same_line_right_aligned(ImGui::CalcTextSize("actif").x);
+    right_end(word, end_room);
     ImGui::TextColored(kActiveWord.vec4(), "actif");
     ImGui::PopFont();
   } else {
-    const float button = ImGui::CalcTextSize("Activer").x + ImGui::GetStyle().FramePadding.x * 2;
-    same_line_right_aligned(button);
+    right_end(button, end_room);
     activate = ImGui::Button("Activer");
   }
   return activate;

@@ -1,5 +1,6 @@
 // The raised push-button, written like Dear ImGui's own widgets: reserve the rectangle, sense it
-// with ButtonBehavior, then draw shadow, face, bevel, outline, hover wash and caption.
+// with ButtonBehavior, then draw shadow, face, bevel, outline (each lightened by the hover wash
+// while hovered) and caption.
 #include "veltrona/gui/widgets/panel_button.hpp"
 
 #include <imgui_internal.h>
@@ -30,20 +31,27 @@ bool panel_button(const char* text, bool active, Rgb active_colour, float width,
   draw->AddRectFilled(ImVec2(bb.Min.x, bb.Min.y + 1.5f), ImVec2(bb.Max.x, bb.Max.y + 1.5f),
                       kPanelButtonShadow.packed(), r);
 
+  // The hover wash covers the face, its bevel and its outline. It is premultiplied, and Dear
+  // ImGui's straight-alpha blending cannot give its result, so each of them is drawn in the
+  // colour the wash turns it into.
+  const bool washed = !active && hovered;
+  const auto wash = [washed](Rgb colour) {
+    return (washed ? laid_over(kPanelButtonHoverWash, colour) : colour).packed();
+  };
   const bool pressed_in = active || held;
   const float drop = pressed_in ? 1.0f : 0.0f;
   const ImVec2 face_min(bb.Min.x, bb.Min.y + drop);
   const ImVec2 face_max(bb.Max.x, bb.Max.y + drop);
-  draw->AddRectFilled(face_min, face_max, (active ? active_colour : kPanelButtonFace).packed(), r);
+  draw->AddRectFilled(face_min, face_max, active ? active_colour.packed() : wash(kPanelButtonFace),
+                      r);
 
-  const ImU32 bevel = (pressed_in ? kPanelButtonSunkenBevel : kPanelButtonRaisedBevel).packed();
+  const ImU32 bevel = wash(pressed_in ? kPanelButtonSunkenBevel : kPanelButtonRaisedBevel);
   const float bevel_width = pressed_in ? 1.2f : 1.0f;
   const ImVec2 corner(face_min.x + 1.0f, face_min.y + 1.0f);
   draw->AddLine(corner, ImVec2(face_max.x - 1.0f, corner.y), bevel, bevel_width);
   draw->AddLine(corner, ImVec2(corner.x, face_max.y - 1.0f), bevel, bevel_width);
 
-  draw->AddRect(face_min, face_max, kPanelButtonOutline.packed(), r, 0, 1.0f);
-  if (!active && hovered) draw->AddRectFilled(face_min, face_max, kPanelButtonHoverWash, r);
+  draw->AddRect(face_min, face_max, wash(kPanelButtonOutline), r, 0, 1.0f);
 
   ImFont* font = caption_font != nullptr ? caption_font : fonts_in(*g.IO.Fonts).regular_11;
   const char* text_end = ImGui::FindRenderedTextEnd(text);

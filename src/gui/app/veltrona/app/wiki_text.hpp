@@ -26,7 +26,10 @@ std::optional<std::string> reload_wiki_text(const std::filesystem::path& info_tx
 struct TextLines {
   std::size_t text_size = std::string::npos;  // the text this index was built for
   std::vector<std::size_t> starts;            // offset of each line; a last empty line counts
-  std::size_t widest = 0;                     // characters (code points) in the longest line
+  // The text wrapped to a width (set by the window that shows it): the row each line starts on,
+  // and the number of rows at the end. Empty until wrapped.
+  float wrap_width = -1.0f;
+  std::vector<std::size_t> first_rows;
 };
 
 TextLines index_lines(std::string_view text);

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "veltrona/gui/fonts.hpp"
+#include "veltrona/gui/widgets/premultiplied.hpp"
 #include "veltrona/gui/widgets/rgb.hpp"
 
 namespace veltrona::gui {
@@ -14,7 +15,8 @@ inline constexpr Rgb kPanelButtonFace{50, 50, 55};
 inline constexpr Rgb kPanelButtonSunkenBevel{10, 10, 12};
 inline constexpr Rgb kPanelButtonRaisedBevel{90, 90, 95};
 inline constexpr Rgb kPanelButtonOutline{30, 30, 35};
-inline constexpr ImU32 kPanelButtonHoverWash = IM_COL32(255, 255, 255, 15);
+// White at alpha 15, premultiplied the gamma-correct way (the linear alpha, encoded).
+inline constexpr PremultipliedRgba kPanelButtonHoverWash{69, 69, 69, 15};
 inline constexpr float kPanelButtonRounding = 4.0f;
 inline constexpr float kPanelButtonCaptionSize = 11.0f;
 
