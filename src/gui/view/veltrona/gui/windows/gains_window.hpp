@@ -1,4 +1,5 @@
-// The floating window "Réglages Gains & Niveaux": the radio's gain and level controls.
+// The floating window "Réglages Gains & Niveaux": the radio's eleven levels as level bars
+// and its "Fermer" button, which clears `open`.
 #pragma once
 
 #include "veltrona/gui/panel_context.hpp"
