@@ -1,8 +1,8 @@
 // veltrona-frame-stats <counters-file>: the real program (same window host, same application)
 // that, after every frame, rewrites <counters-file> with one line of running totals: frames run,
 // frames drawn whole, frames drawn in part, frames not drawn, pixels drawn, frames that uploaded
-// a texture. SIGINT and SIGTERM
-// close the window through the normal exit path, as for the program itself.
+// a texture. SIGINT and SIGTERM close the window through the normal exit path, as for the program
+// itself; SIGUSR1 writes the picture of the next frame as <counters-file>.<n>.png (n from 1).
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -13,12 +13,18 @@
 
 #include "host/close_request.hpp"
 #include "host/window_host.hpp"
+#include "png_picture.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/version.hpp"
 
 namespace {
 
 std::atomic<veltrona::host::CloseRequest*> close_on_signal{nullptr};
+std::atomic<bool> picture_asked{false};
+
+extern "C" void ask_for_picture(int) {
+  picture_asked.store(true);
+}
 
 extern "C" void ask_window_to_close(int) {
   if (auto* close = close_on_signal.load()) close->request();
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
   veltrona::host::HostOptions options;
   options.title = std::string(veltrona::gui::kWindowTitle);
   Totals totals;
+  int pictures = 0;
   options.after_render = [&](const veltrona::host::RenderedFrame& frame) {
     ++totals.frames;
     switch (frame.redraw) {
@@ -69,6 +76,11 @@ int main(int argc, char** argv) {
         ++totals.none;
         break;
     }
+    if (picture_asked.exchange(false)) {
+      const std::string path = counters + "." + std::to_string(++pictures) + ".png";
+      if (!veltrona::tools::write_png(path, frame.framebuffer_width, frame.framebuffer_height))
+        std::fprintf(stderr, "veltrona-frame-stats : écriture de %s impossible\n", path.c_str());
+    }
     totals.pixels += frame.pixels_drawn;
     if (frame.texture_uploads > 0) ++totals.uploads;
     write_totals(counters, totals);
@@ -77,6 +89,8 @@ int main(int argc, char** argv) {
   close_on_signal.store(&close);
   std::signal(SIGINT, ask_window_to_close);
   std::signal(SIGTERM, ask_window_to_close);
+  // Taken at the next frame: a connected program runs some every second.
+  std::signal(SIGUSR1, ask_for_picture);
   const int status = veltrona::host::run_window(
       options,
       [](veltrona::RepaintHandle repaint, veltrona::gui::TextureService& textures) {
