@@ -79,7 +79,6 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
   if (take_link_news(app, app::Clock::now())) app.environment.repaint.request_repaint();
   // The clock shown with the stations moves on by itself: one frame when the minute turns.
   app.environment.repaint.request_repaint_after(until_next_minute(wall_clock));
-  app::serve_cat_clients(app);
 
   apply_theme(ImGui::GetStyle());
   const PanelContext context{app, fonts, utc, textures};

@@ -1,6 +1,8 @@
 // Applying the radio's reports to the application record.
 #include "veltrona/gui/link_news.hpp"
 
+#include "veltrona/app/cat_service.hpp"
+
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -140,6 +142,11 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
     app.refresh_station_lists();
     changed |= before != app.nearby_stations;
   }
+  // The network clients' sets and departures are news too: their answers (and the release of a
+  // transmitter a departed client keyed) never wait for a frame, which may not come while the
+  // window shows nothing new or is iconified. Readers then see what the radio reported.
+  changed |= app::serve_cat_clients(app);
+  app::publish_cat_state(app);
   return changed;
 }
 

@@ -19,6 +19,7 @@
 #include "veltrona/decimal.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/gui/link_news.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
 #include "veltrona/testing/ui_harness.hpp"
 
@@ -247,6 +248,43 @@ TEST(CatJourney, KeyingEndsWithTheClientThatKeyed) {
   journey.ui.frames(3, journey.body());
   EXPECT_TRUE(app.ptt_active);
   EXPECT_TRUE(journey.radio->state().transmitting);
+  app.stop_link();
+}
+
+// With nothing new to show the window host runs no frame: it only takes in the news other
+// threads announce. A set must still be answered, and a departed client's keying released.
+TEST(CatJourney, SetsAndDeparturesAreTakenInWithoutAFrame) {
+  CatJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  journey.connect_and_serve();
+  auto& app = journey.app;
+  // What the host does when a thread announces news: take it in, no frame.
+  const auto news_until = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      (void)gui::take_link_news(app, app::Clock::now());
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  };
+  {
+    LoopbackClient client(journey.port());
+    ASSERT_TRUE(client.send("F 7100000\n"));
+    std::optional<std::string> answer;
+    std::thread reader([&] { answer = client.line(); });
+    EXPECT_TRUE(news_until([&] { return app.frequency == 7'100'000u; }));
+    reader.join();
+    EXPECT_EQ(answer, "RPRT 0");
+    EXPECT_TRUE(
+        news_until([&] { return journey.radio->state().active().frequency_hz == 7'100'000u; }));
+    EXPECT_EQ(client.ask("f"), "7100000");
+
+    ASSERT_TRUE(client.send("T 1\n"));
+    ASSERT_TRUE(news_until([&] { return journey.radio->state().transmitting; }));
+  }
+  // The client that keyed is gone: the transmitter is released by the news alone.
+  EXPECT_TRUE(news_until([&] { return !app.ptt_active && !journey.radio->state().transmitting; }));
   app.stop_link();
 }
 
