@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app_benchmarks.hpp"
-#include "bench_support.hpp"
+#include "support/app_session.hpp"
 #include "veltrona/channel.hpp"
 #include "veltrona/gui/link_news.hpp"
 #include "veltrona/scope/scope_state.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_benchmarks.hpp"
-#include "bench_support.hpp"
+#include "support/app_session.hpp"
 #include "veltrona/files.hpp"
 
 int main(int argc, char** argv) {

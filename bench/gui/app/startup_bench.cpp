@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app_benchmarks.hpp"
-#include "bench_support.hpp"
+#include "support/app_session.hpp"
 
 namespace veltrona::bench {
 namespace {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/app_session.hpp"
 #include "support/eibi_fixture.hpp"
 #include "support/fake_texture_service.hpp"
 #include "support/headless_context.hpp"
@@ -32,8 +33,10 @@
 
 namespace {
 
+using veltrona::bench::environment_in;
 using veltrona::bench::HeadlessContext;
 using veltrona::bench::in_full_window;
+using veltrona::bench::varied_sweep;
 using veltrona::testing::FakeTextureService;
 using veltrona::testing::TempDir;
 
@@ -43,25 +46,6 @@ constexpr std::size_t kStationRows = 50;
 
 void count_vertices(benchmark::State& state, const ImDrawData& drawn) {
   state.counters["vertices"] = drawn.TotalVtxCount;
-}
-
-std::vector<std::uint8_t> varied_sweep(std::size_t width, std::uint32_t seed) {
-  std::vector<std::uint8_t> sweep(width);
-  std::uint32_t state = seed * 2654435761u + 1u;
-  for (auto& point : sweep) {
-    state = state * 1103515245u + 12345u;
-    point = static_cast<std::uint8_t>((state >> 16) % 161);
-  }
-  return sweep;
-}
-
-veltrona::app::AppEnvironment environment_in(const TempDir& dir) {
-  veltrona::app::AppEnvironment environment;
-  environment.working_directory = dir.path();
-  environment.list_ports = [] {
-    return veltrona::Result<std::vector<std::string>>(std::vector<std::string>{});
-  };
-  return environment;
 }
 
 void BM_FrameEmpty(benchmark::State& state) {
@@ -89,7 +73,7 @@ BENCHMARK(BM_FrameApplication)->Unit(benchmark::kMicrosecond);
 void BM_FrameMainPanel(benchmark::State& state) {
   HeadlessContext ui;
   TempDir dir;
-  veltrona::app::ControllerApp app(environment_in(dir));
+  veltrona::app::ControllerApp app(environment_in(dir.path()));
   app.frequency = app.frequency_a = 14'074'000;
   app.s_meter = 140;
   for (auto _ : state)
@@ -105,7 +89,7 @@ void BM_FrameMemoryWindowAndFiftyStations(benchmark::State& state) {
   HeadlessContext ui;
   TempDir dir;
   {
-    const veltrona::database::StationDatabase database(environment_in(dir).memories_db());
+    const veltrona::database::StationDatabase database(environment_in(dir.path()).memories_db());
     (void)database.prepare_database();
     auto schedule = veltrona::read_file(veltrona::testing::eibi_fixture("sked-a26.csv"));
     if (!schedule ||
@@ -114,7 +98,7 @@ void BM_FrameMemoryWindowAndFiftyStations(benchmark::State& state) {
       return;
     }
   }
-  veltrona::app::ControllerApp app(environment_in(dir));
+  veltrona::app::ControllerApp app(environment_in(dir.path()));
   app.frequency = app.frequency_a = kBusiestScheduleFrequency;
   app.refresh_station_lists();
   if (app.nearby_stations.size() < kStationRows) {

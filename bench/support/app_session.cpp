@@ -1,5 +1,5 @@
 // The varied sweeps and the prepared working directory of the application benchmarks.
-#include "bench_support.hpp"
+#include "support/app_session.hpp"
 
 #include <string>
 
