@@ -6,13 +6,7 @@
 #include <utility>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "veltrona/win32_text.hpp"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,16 +22,6 @@ namespace veltrona {
 
 namespace {
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFF0;
-
-std::string windows_error_text(DWORD code) {
-  char buffer[256] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, buffer, sizeof buffer, nullptr);
-  std::string text(buffer, length);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text.empty() ? "erreur " + std::to_string(code) : text;
-}
 }  // namespace
 
 InstanceLock InstanceLock::take(const std::filesystem::path& file) {
@@ -51,7 +35,7 @@ InstanceLock InstanceLock::take(const std::filesystem::path& file) {
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    lock.reason_ = windows_error_text(GetLastError());
+    lock.reason_ = win32::error_text(GetLastError());
     return lock;
   }
   OVERLAPPED where = {};
@@ -60,7 +44,7 @@ InstanceLock InstanceLock::take(const std::filesystem::path& file) {
     const DWORD code = GetLastError();
     CloseHandle(handle);
     lock.state_ = code == ERROR_LOCK_VIOLATION ? State::HeldElsewhere : State::Unavailable;
-    lock.reason_ = windows_error_text(code);
+    lock.reason_ = win32::error_text(code);
     return lock;
   }
   lock.handle_ = handle;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "serial/natural_order.hpp"
-#include "serial/win32_error_text.hpp"
 #include "veltrona/comm/serial_port.hpp"
+#include "veltrona/win32_text.hpp"
 
 namespace veltrona::comm {
 
@@ -18,7 +18,7 @@ Result<std::vector<std::string>> ports_from_registry() {
   const LONG opened =
       RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key);
   if (opened == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};  // no port at all
-  if (opened != ERROR_SUCCESS) return fail(serial::error_text(static_cast<DWORD>(opened)));
+  if (opened != ERROR_SUCCESS) return fail(win32::error_text(static_cast<DWORD>(opened)));
   std::vector<std::string> ports;
   for (DWORD index = 0;; ++index) {
     wchar_t value_name[256];
@@ -34,7 +34,7 @@ Result<std::vector<std::string>> ports_from_registry() {
     std::size_t characters = data_size / sizeof(wchar_t);
     while (characters > 0 && data[characters - 1] == L'\0')
       --characters;
-    if (characters > 0) ports.push_back(serial::narrow(data, characters));
+    if (characters > 0) ports.push_back(win32::narrow(data, characters));
   }
   RegCloseKey(key);
   return ports;
@@ -43,14 +43,14 @@ Result<std::vector<std::string>> ports_from_registry() {
 Result<std::vector<std::string>> ports_from_dos_devices() {
   std::vector<wchar_t> names(65536);
   const DWORD length = QueryDosDeviceW(nullptr, names.data(), static_cast<DWORD>(names.size()));
-  if (length == 0) return fail(serial::last_error_text());
+  if (length == 0) return fail(win32::last_error_text());
   std::vector<std::string> ports;
   for (const wchar_t* name = names.data(); *name != L'\0'; name += wcslen(name) + 1) {
     const std::wstring device(name);
     if (device.size() > 3 && device.compare(0, 3, L"COM") == 0 &&
         std::all_of(device.begin() + 3, device.end(),
                     [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
-      ports.push_back(serial::narrow(device.data(), device.size()));
+      ports.push_back(win32::narrow(device.data(), device.size()));
     }
   }
   return ports;

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <utility>
 
-#include "serial/win32_error_text.hpp"
+#include "veltrona/win32_text.hpp"
 
 namespace veltrona::comm {
 
@@ -23,7 +23,7 @@ HANDLE as_handle(void* handle) {
 
 // "COM12" needs the device namespace prefix; a name that already has it is left alone.
 std::wstring device_path(const std::string& name) {
-  std::wstring wide = serial::widen(name);
+  std::wstring wide = win32::widen(name);
   if (wide.rfind(L"\\\\.\\", 0) == 0) return wide;
   return L"\\\\.\\" + wide;
 }
@@ -71,7 +71,7 @@ class HandleGuard {
 Status configure_line(HANDLE handle, std::uint32_t baud_rate) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(handle, &dcb)) return fail(serial::last_error_text());
+  if (!GetCommState(handle, &dcb)) return fail(win32::last_error_text());
   dcb.BaudRate = baud_rate;
   dcb.ByteSize = 8;
   dcb.Parity = NOPARITY;
@@ -90,7 +90,7 @@ Status configure_line(HANDLE handle, std::uint32_t baud_rate) {
   dcb.fAbortOnError = FALSE;
   if (!SetCommState(handle, &dcb)) {
     return fail("réglage de la ligne refusé (" + std::to_string(baud_rate) +
-                " bauds, 8N1) : " + serial::last_error_text());
+                " bauds, 8N1) : " + win32::last_error_text());
   }
 
   // MAXDWORD / MAXDWORD / n: return at once with what is there, else wait up to n ms for the
@@ -101,7 +101,7 @@ Status configure_line(HANDLE handle, std::uint32_t baud_rate) {
   timeouts.ReadTotalTimeoutConstant = READ_TIMEOUT_MS;
   timeouts.WriteTotalTimeoutMultiplier = 0;
   timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(WRITE_TIMEOUT.count());
-  if (!SetCommTimeouts(handle, &timeouts)) return fail(serial::last_error_text());
+  if (!SetCommTimeouts(handle, &timeouts)) return fail(win32::last_error_text());
   EscapeCommFunction(handle, CLRDTR);
   EscapeCommFunction(handle, CLRRTS);
   PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
@@ -116,7 +116,7 @@ Result<SerialPort> SerialPort::open(const std::string& name, std::uint32_t baud_
   }
   HandleGuard handle(CreateFileW(device_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (handle.get() == INVALID_HANDLE_VALUE) return fail(name + " : " + serial::last_error_text());
+  if (handle.get() == INVALID_HANDLE_VALUE) return fail(name + " : " + win32::last_error_text());
   if (auto configured = configure_line(handle.get(), baud_rate); !configured) {
     return fail(name + " : " + configured.error());
   }
@@ -144,7 +144,7 @@ ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), MAXDWORD));
   if (!ReadFile(as_handle(handle_), buffer.data(), wanted, &count, nullptr)) {
     // A pulled USB adapter fails here (ERROR_ACCESS_DENIED, ERROR_BAD_COMMAND, ...).
-    return {ReadOutcome::Kind::Failed, 0, serial::last_error_text()};
+    return {ReadOutcome::Kind::Failed, 0, win32::last_error_text()};
   }
   if (count == 0) {
     // Some drivers keep timing out quietly once the adapter is unplugged; the line status
@@ -152,7 +152,7 @@ ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
     DWORD errors = 0;
     COMSTAT status{};
     if (!ClearCommError(as_handle(handle_), &errors, &status)) {
-      return {ReadOutcome::Kind::Failed, 0, serial::last_error_text()};
+      return {ReadOutcome::Kind::Failed, 0, win32::last_error_text()};
     }
     return {ReadOutcome::Kind::TimedOut, 0, {}};
   }
@@ -167,7 +167,7 @@ Status SerialPort::write_all(std::span<const std::uint8_t> bytes) {
     DWORD count = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, MAXDWORD));
     if (!WriteFile(as_handle(handle_), bytes.data() + written, chunk, &count, nullptr)) {
-      return fail(serial::last_error_text());
+      return fail(win32::last_error_text());
     }
     written += count;
     if (written < bytes.size() && Clock::now() >= deadline) return fail("délai d'écriture dépassé");

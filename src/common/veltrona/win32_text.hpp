@@ -1,4 +1,4 @@
-// What the Windows serial sources share: <windows.h> without its min/max macros and rarely used
+// What the Windows sources share: <windows.h> without its min/max macros and rarely used
 // parts, Windows error codes as the system words them (FormatMessageW, converted to UTF-8), and
 // the conversions between UTF-8 and the wide strings the Win32 API takes.
 #pragma once
@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace veltrona::comm::serial {
+namespace veltrona::win32 {
 
 inline std::wstring widen(const std::string& text) {
   if (text.empty()) return {};
@@ -64,6 +64,6 @@ inline std::string last_error_text() {
   return error_text(GetLastError());
 }
 
-}  // namespace veltrona::comm::serial
+}  // namespace veltrona::win32
 
 #endif
