@@ -8,6 +8,7 @@
 # (llvmpipe-N) apart, and the pixels its frames drew (the frame counter's own count). Uses the Release build of
 # scripts/run.sh; the program runs as veltrona-frame-stats (the same program with a counter of
 # what its frames draw) when that tool is built, else as veltrona without pixel counts.
+# PROFILE_DIR=<dir> also records the measured span with perf (perf-main.data, perf-scope.data).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELTRONA_BUILD_DIR:-$here/build}"
@@ -84,22 +85,38 @@ own_ticks() {
     case "\$(cat "\$task/comm")" in llvmpipe-*) ;; *) awk '{print \$14 + \$15}' "\$task/stat" ;; esac
   done | awk '{s += \$1} END {print s}'
 }
+# The counter writes its totals when asked with SIGUSR2; answer=N says which request it answered.
+asked=0
+ask_counter() {
+  [ -n "$frames_file" ] || return 0
+  asked=\$((asked + 1))
+  kill -USR2 \$pid
+  for _ in \$(seq 100); do grep -q "^answer=\$asked " frames.txt && return 0; sleep 0.02; done
+  fail "the frame counter did not answer"
+}
 counter() { [ -f frames.txt ] && tr ' ' '\n' < frames.txt | awk -F= -v k="\$1" '\$1 == k {print \$2}' || echo 0; }
 before=\$(ticks)
 own_before=\$(own_ticks)
-frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels); uploads_before=\$(counter uploads)
-sleep $span
+ask_counter
+frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels); triangles_before=\$(counter triangles); uploads_before=\$(counter uploads)
+if [ -n "${PROFILE_DIR:-}" ]; then
+  perf record -q -g -p \$pid -o "${PROFILE_DIR:-}/perf-$condition.data" -- sleep $span >/dev/null 2>&1
+  [ -n "${STRACE:-}" ] && timeout 3 strace -f -tt -p \$pid -e trace=%file -o "${PROFILE_DIR:-}/strace-$condition.txt" >/dev/null 2>&1 || true
+else
+  sleep $span
+fi
 after=\$(ticks)
 own_after=\$(own_ticks)
-frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels); uploads_after=\$(counter uploads)
+ask_counter
+frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels); triangles_after=\$(counter triangles); uploads_after=\$(counter uploads)
 hz=\$(getconf CLK_TCK)
 kill \$pid
 wait \$pid 2>/dev/null || true
 awk -v t=\$((after - before)) -v o=\$((own_after - own_before)) -v hz=\$hz -v s=$span -v c=$condition \
   'BEGIN { printf "connected-cpu [%s]: %.2f s of processor time in %d s: %.2f %% of one core in all; own threads %.2f %%, rendering threads (llvmpipe) %.2f %%\n", c, t / hz, s, 100 * t / hz / s, 100 * o / hz / s, 100 * (t - o) / hz / s }'
 if [ -f frames.txt ]; then
-  awk -v f=\$((frames_after - frames_before)) -v d=\$((drawn_after - drawn_before)) -v p=\$((pixels_after - pixels_before)) -v u=\$((uploads_after - uploads_before)) -v s=$span -v c=$condition \
-    'BEGIN { printf "connected-cpu [%s]: %.1f frames/s run, %.1f frames/s drawn, %.3f million pixels drawn per second, %.1f waterfall sweeps shown per second\n", c, f / s, d / s, p / s / 1e6, u / s }'
+  awk -v f=\$((frames_after - frames_before)) -v d=\$((drawn_after - drawn_before)) -v p=\$((pixels_after - pixels_before)) -v tr=\$((triangles_after - triangles_before)) -v u=\$((uploads_after - uploads_before)) -v s=$span -v c=$condition \
+    'BEGIN { printf "connected-cpu [%s]: %.1f frames/s run, %.1f frames/s drawn, %.3f million pixels drawn per second, %.0f triangles rendered per second, %.1f waterfall sweeps shown per second\n", c, f / s, d / s, p / s / 1e6, tr / s, u / s }'
 fi
 INNER
   chmod +x "$work/measure.sh"

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev clang-format
-  libglfw3-dev libgl-dev libgl1-mesa-dri libsqlite3-dev sqlite3 libcurl4-openssl-dev
+  libglfw3-dev libgl-dev libx11-dev libgl1-mesa-dri libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-symbola
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool mesa-utils libpng-dev g++-mingw-w64-x86-64 python3 dpkg-dev

@@ -278,11 +278,19 @@ TEST(ConfineToRegion, EachCommandKeepsExactlyItsOwnPixelsInsideTheRegion) {
   const ImVec2 origins[] = {{0, 0}, {30, 12}};
   for (const ImVec2 scale : scales) {
     for (const ImVec2 origin : origins) {
+      // Every command draws one triangle over the whole framebuffer, so that only its clip
+      // rectangle limits what it covers.
       ImDrawList list(nullptr);
+      for (const ImVec2 corner : {ImVec2(-1000, -1000), ImVec2(5000, -1000), ImVec2(-1000, 5000)})
+        list.VtxBuffer.push_back(ImDrawVert{corner, ImVec2(0, 0), IM_COL32_WHITE});
       for (const ImVec4& clip : clips) {
         ImDrawCmd cmd;
         cmd.ClipRect =
             ImVec4(clip.x + origin.x, clip.y + origin.y, clip.z + origin.x, clip.w + origin.y);
+        cmd.IdxOffset = static_cast<unsigned int>(list.IdxBuffer.Size);
+        cmd.ElemCount = 3;
+        for (ImDrawIdx i = 0; i < 3; ++i)
+          list.IdxBuffer.push_back(i);
         list.CmdBuffer.push_back(cmd);
       }
       ImDrawList* lists[] = {&list};
@@ -309,6 +317,54 @@ TEST(ConfineToRegion, EachCommandKeepsExactlyItsOwnPixelsInsideTheRegion) {
       }
     }
   }
+}
+
+// A small region of a large list: the triangles that cannot touch it are not handed to the
+// renderer, those that can stay in their order (which decides how they blend), and a command
+// left with none is skipped.
+TEST(ConfineToRegion, TrianglesThatCannotTouchTheRegionAreLeftOut) {
+  ImDrawList list(nullptr);
+  // A row of 10 squares 10 points wide, two triangles each, x = 10 k .. 10 k + 10, then a
+  // second command with one square far to the right.
+  auto square = [&list](float x0) {
+    const auto first = static_cast<ImDrawIdx>(list.VtxBuffer.Size);
+    for (const ImVec2 corner :
+         {ImVec2(x0, 0), ImVec2(x0 + 10, 0), ImVec2(x0 + 10, 10), ImVec2(x0, 10)})
+      list.VtxBuffer.push_back(ImDrawVert{corner, ImVec2(0, 0), IM_COL32_WHITE});
+    for (const int corner : {0, 1, 2, 0, 2, 3})
+      list.IdxBuffer.push_back(static_cast<ImDrawIdx>(first + corner));
+  };
+  ImDrawCmd row;
+  row.ClipRect = ImVec4(0, 0, 400, 300);
+  for (int k = 0; k < 10; ++k)
+    square(10.0f * static_cast<float>(k));
+  row.ElemCount = static_cast<unsigned int>(list.IdxBuffer.Size);
+  list.CmdBuffer.push_back(row);
+  ImDrawCmd far = row;
+  far.IdxOffset = row.ElemCount;
+  square(300);
+  far.ElemCount = 6;
+  list.CmdBuffer.push_back(far);
+  const ImVector<ImDrawIdx> before = list.IdxBuffer;
+
+  ImDrawList* lists[] = {&list};
+  ImDrawData frame;
+  frame.Valid = true;
+  frame.CmdLists = lists;
+  frame.CmdListsCount = 1;
+  frame.DisplaySize = ImVec2(400, 300);
+  frame.FramebufferScale = ImVec2(1, 1);
+  // Pixels 44..46 across: only the fifth square (40..50) covers them; its neighbours end or
+  // start one pixel beyond the one-pixel margin the test allows for rounding.
+  confine_to_region(frame, PixelRect{44, 2, 46, 8});
+
+  ASSERT_EQ(list.CmdBuffer[0].ElemCount, 6u);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(list.IdxBuffer[i], before[4 * 6 + i]) << i;
+  EXPECT_EQ(scissor_pixels(list.CmdBuffer[1].ClipRect, frame.DisplayPos, frame.FramebufferScale,
+                           400, 300),
+            PixelRect{})
+      << "the far square's command is skipped";
 }
 
 // The whole interface, frame after frame, with the pointer moving, a window opening, the

@@ -1,7 +1,8 @@
 // The real window host and interface under a virtual display, connected to the simulated radio
 // over its pseudo-terminal: a frequency turned on the radio reaches the readout in a frame drawn
 // in part, and that picture is complete: it equals, pixel for pixel, a whole redraw of the same
-// state (nothing stale left from before the report, nothing torn).
+// state (nothing stale left from before the report, nothing torn); and what the display shows
+// in the window, sent there in part too, is that same picture.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -23,6 +24,7 @@
 #include "veltrona/gui/hosted_app.hpp"
 #include "veltrona/gui/link_news.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
+#include "window_image.hpp"
 
 namespace {
 
@@ -58,6 +60,12 @@ Picture read_picture(const RenderedFrame& frame) {
   glReadPixels(0, 0, frame.framebuffer_width, frame.framebuffer_height, GL_RGBA, GL_UNSIGNED_BYTE,
                pixels.data());
   return pixels;
+}
+
+// What the display holds in the window, in the same layout as read_picture. The frames before
+// were shown through the same X connection, so the display has taken them in when it answers.
+Picture read_screen(const RenderedFrame& frame) {
+  return veltrona::testing::read_current_window(frame.framebuffer_width, frame.framebuffer_height);
 }
 
 // What the frame asked to draw: two frames with the same digest show the same state.
@@ -106,7 +114,7 @@ struct Scene {
   // The link's events, held aside while the whole redraw is made so that the state stays.
   std::optional<veltrona::Receiver<veltrona::comm::LinkEvent>> held;
 
-  Picture before, partial, whole;
+  Picture before, partial, whole, on_screen;
   Redraw report_redraw = Redraw::None;
   std::uint64_t last_digest = 0, partial_digest = 0, whole_digest = 0;
   bool drawn_whole_since_report = false;
@@ -149,6 +157,8 @@ struct Scene {
           break;
         }
         partial = read_picture(frame);
+        // The frame before drew the same, and has been shown.
+        on_screen = read_screen(frame);
         partial_digest = digest;
         frame.redraw_whole_next();
         step = Step::WholeRedraw;
@@ -216,6 +226,9 @@ TEST(PartialRedraw, ARadioReportDrawnInPartEqualsAWholeRedrawOfTheSameState) {
   ASSERT_EQ(scene.partial.size(), scene.whole.size());
   EXPECT_EQ(differing_pixels(scene.partial, scene.whole), 0u)
       << "pixels of the partly drawn picture that a whole redraw draws otherwise";
+  ASSERT_EQ(scene.on_screen.size(), scene.partial.size()) << "the window's image was read";
+  EXPECT_EQ(differing_pixels(scene.on_screen, scene.partial), 0u)
+      << "pixels the display shows otherwise than the picture drawn";
 }
 
 }  // namespace

@@ -111,6 +111,30 @@ PixelRect triangle_pixels(const Mesh& mesh, const TriangleRef& t, const Frame& f
   return frame.pixels(x0, y0, x1, y1);
 }
 
+// Drops from `cmd` the triangles that cannot touch `pixels` (a triangle colours only pixels
+// whose centres it covers, all inside its bounding box): the renderer would clip them away, but
+// only after transforming and setting up each one, which for a small region of a large list is
+// most of the cost. Those kept stay in their order, so each pixel blends exactly as before.
+// Returns the triangles kept.
+unsigned int keep_triangles_touching(ImDrawList& list, ImDrawCmd& cmd, const PixelRect& pixels,
+                                     const Frame& frame) {
+  ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
+  const ImDrawVert* vertices = list.VtxBuffer.Data + cmd.VtxOffset;
+  unsigned int kept = 0;
+  for (unsigned int i = 0; i + 3 <= cmd.ElemCount; i += 3) {
+    const ImVec2& a = vertices[indices[i]].pos;
+    const ImVec2& b = vertices[indices[i + 1]].pos;
+    const ImVec2& c = vertices[indices[i + 2]].pos;
+    const PixelRect touched = frame.pixels(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                                           std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}));
+    if (touched.intersected(pixels).empty()) continue;
+    if (kept != i) std::copy(indices + i, indices + i + 3, indices + kept);
+    kept += 3;
+  }
+  cmd.ElemCount = kept;
+  return kept / 3;
+}
+
 // The damaged pixels between two versions of one draw list.
 PixelRect list_damage(Mesh& before, Mesh& after, const Frame& frame) {
   before.index_triangles();
@@ -253,12 +277,14 @@ void confine_to_region(ImDrawData& frame, const PixelRect& region) {
   const int framebuffer_height = static_cast<int>(frame.DisplaySize.y * frame.FramebufferScale.y);
   const ImVec2 pos = frame.DisplayPos;
   const ImVec2 scale = frame.FramebufferScale;
+  const Frame geometry{pos, scale, PixelRect{0, 0, fb_w, framebuffer_height}};
   for (int l = 0; l < frame.CmdListsCount; ++l) {
-    for (ImDrawCmd& cmd : frame.CmdLists[l]->CmdBuffer) {
+    ImDrawList& list = *frame.CmdLists[l];
+    for (ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.UserCallback != nullptr) continue;
       const PixelRect p =
           scissor_pixels(cmd.ClipRect, pos, scale, fb_w, framebuffer_height).intersected(region);
-      if (p.empty()) {
+      if (p.empty() || keep_triangles_touching(list, cmd, p, geometry) == 0) {
         cmd.ClipRect = ImVec4(0, 0, 0, 0);
         continue;
       }

@@ -72,7 +72,8 @@ class FrameDamage {
 
 // Confines drawing to `region`: every command's clip rectangle is narrowed so that the scissor
 // Dear ImGui's OpenGL renderer derives from it covers exactly the pixels it would cover in a
-// whole redraw, within `region` (commands wholly outside get an empty one and are skipped).
+// whole redraw, within `region`, and its triangles that cannot touch those pixels are taken out
+// of its indices (commands left with nothing get an empty clip rectangle and are skipped).
 void confine_to_region(ImDrawData& frame, const PixelRect& region);
 
 // The pixels Dear ImGui's OpenGL renderer lets `clip` touch: its own conversion to a scissor

@@ -107,12 +107,21 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
 }
 
 void PictureCanvas::show() {
+  show(PixelRect{0, 0, width_, height_});
+}
+
+void PictureCanvas::show(const PixelRect& region) {
   if (!usable_) return;
+  const PixelRect shown = region.intersected(PixelRect{0, 0, width_, height_});
+  if (shown.empty()) return;
   glDisable(GL_SCISSOR_TEST);  // the blit obeys the scissor test too
   gl_->bind_framebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   gl_->bind_framebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl_->blit_framebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
+  // Rows count from the bottom in OpenGL.
+  const int bottom = height_ - shown.y1;
+  const int top = height_ - shown.y0;
+  gl_->blit_framebuffer(shown.x0, bottom, shown.x1, top, shown.x0, bottom, shown.x1, top,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
   gl_->bind_framebuffer(GL_FRAMEBUFFER, 0);
 }
 

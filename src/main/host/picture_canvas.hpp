@@ -1,6 +1,6 @@
 // The window's picture kept in a framebuffer object of its own: frames redraw only their
-// damaged region into it, and it is copied whole to the back buffer before each swap (the back
-// buffer's contents are not kept from one swap to the next).
+// damaged region into it, and it is copied to the back buffer before it is shown (whole before a
+// swap, which keeps nothing of the back buffer; only the region when just that is shown).
 #pragma once
 
 #include <imgui.h>
@@ -32,8 +32,9 @@ class PictureCanvas {
   // pixels drawn. The clip rectangles of `frame` are narrowed to the region.
   std::int64_t draw(ImDrawData& frame, const RedrawPlan& plan, const float clear_colour[4]);
 
-  // Copies the whole picture into the window's back buffer.
+  // Copies `region` of the picture (the whole of it by default) into the window's back buffer.
   void show();
+  void show(const PixelRect& region);
 
   // Leaves the canvas bound for reading (glReadPixels then reads the current picture).
   void bind_for_reading() const;

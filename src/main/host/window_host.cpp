@@ -30,6 +30,7 @@
 #include "host/key_event_queue.hpp"
 #include "host/picture_canvas.hpp"
 #include "host/pointer_presence.hpp"
+#include "host/region_presenter.hpp"
 #include "host/window_geometry.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/widgets/context_queries.hpp"
@@ -103,7 +104,7 @@ class Session {
   void update_scale();
   void run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close);
   void remember_geometry();
-  void release_canvas() { canvas_.reset(); }
+  void release_canvas() { canvas_.reset(), presenter_.reset(); }
   RepaintHandle repaint_handle() const {
     return RepaintHandle([wake = wake_](std::chrono::milliseconds delay) { wake->request(delay); });
   }
@@ -128,6 +129,9 @@ class Session {
   long long frames_ = 0;
   // Only what changed is drawn; the rest of the picture is kept in the canvas.
   std::unique_ptr<PictureCanvas> canvas_;
+  // Where the window system can show part of the back buffer, a frame drawn in part is shown
+  // without a swap, and only its region travels to the screen.
+  std::unique_ptr<RegionPresenter> presenter_;
   FrameDamage damage_;
   bool fonts_rebuilt_ = false;
   bool exposed_ = false;       // the window system lost what the window showed
@@ -283,6 +287,7 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
 // one on screen is neither drawn nor swapped.
 void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   if (!canvas_) canvas_ = std::make_unique<PictureCanvas>();
+  if (!presenter_) presenter_ = std::make_unique<RegionPresenter>();
   ImDrawData& data = *ImGui::GetDrawData();
   FrameChanges changes;
   changes.font_atlas_rebuilt = std::exchange(fonts_rebuilt_, false);
@@ -298,14 +303,22 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   const std::int64_t pixels = canvas_->draw(data, plan, kClearColour);
   const bool exposed = std::exchange(exposed_, false);
   const bool show = plan.redraw != Redraw::None || exposed;
-  if (show) canvas_->show();
+  const bool show_region = show && !exposed && plan.redraw == Redraw::Region && canvas_->usable() &&
+                           presenter_->usable();
+  if (show_region)
+    canvas_->show(plan.region);
+  else if (show)
+    canvas_->show();
   canvas_->bind_for_reading();
   if (options_.after_render) {
     RenderedFrame rendered{frames_,          fb_w,        fb_h,   texture_uploads,
                            repaint_handle(), plan.redraw, pixels, [this] { redraw_whole_ = true; }};
     options_.after_render(rendered);
   }
-  if (show) glfwSwapBuffers(window_);
+  if (show_region)
+    presenter_->present(plan.region, fb_h);
+  else if (show)
+    glfwSwapBuffers(window_);
   ++frames_;
 }
 
