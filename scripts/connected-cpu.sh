@@ -99,13 +99,16 @@ before=\$(ticks)
 own_before=\$(own_ticks)
 ask_counter
 frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels); triangles_before=\$(counter triangles); uploads_before=\$(counter uploads)
+switches() { for task in /proc/\$pid/task/*; do echo "\${task##*/} \$(cat \$task/comm) \$(awk '/ctxt_switches/ {s += \$2} END {print s}' \$task/status) \$(awk '{print \$14 + \$15}' \$task/stat)"; done; }
+[ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-before.txt"
 if [ -n "${PROFILE_DIR:-}" ]; then
   perf record -q -g -p \$pid -o "${PROFILE_DIR:-}/perf-$condition.data" -- sleep $span >/dev/null 2>&1
-  [ -n "${STRACE:-}" ] && timeout 3 strace -f -tt -p \$pid -e trace=%file -o "${PROFILE_DIR:-}/strace-$condition.txt" >/dev/null 2>&1 || true
+  [ -n "${STRACE:-}" ] && timeout 3 strace -f -tt -p \$pid -e trace=${STRACE_SET:-%file} -o "${PROFILE_DIR:-}/strace-$condition.txt" >/dev/null 2>&1 || true
 else
   sleep $span
 fi
 after=\$(ticks)
+[ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-after.txt"
 own_after=\$(own_ticks)
 ask_counter
 frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels); triangles_after=\$(counter triangles); uploads_after=\$(counter uploads)

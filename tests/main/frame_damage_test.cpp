@@ -24,7 +24,9 @@ namespace {
 using testing::UiHarness;
 
 // A picture drawn from draw data: one number per pixel that depends on every triangle covering
-// the pixel's centre, in order, and on the version of its texture's pixels.
+// the pixel's centre, in order, and on the version of its texture's pixels; a triangle in
+// opaque plain ink (three opaque colours on the font atlas's white pixel) replaces what was
+// there, as it does under the renderer's blending.
 struct Picture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
@@ -51,17 +53,26 @@ struct Picture {
             (cmd.TextureId == versioned ? static_cast<std::uint32_t>(texture_version) * 977u : 0u);
         for (unsigned int i = 0; i + 3 <= cmd.ElemCount; i += 3) {
           const ImDrawVert* v[3];
-          for (unsigned int k = 0; k < 3; ++k)
+          bool opaque = cmd.TextureId == ink().texture;
+          for (unsigned int k = 0; k < 3; ++k) {
             v[k] = &list.VtxBuffer[static_cast<int>(cmd.VtxOffset +
                                                     list.IdxBuffer[cmd.IdxOffset + i + k])];
-          triangle(v, frame, box, texture);
+            opaque = opaque && (v[k]->col >> IM_COL32_A_SHIFT) == 255 && v[k]->uv.x == ink().uv.x &&
+                     v[k]->uv.y == ink().uv.y;
+          }
+          triangle(v, frame, box, texture, opaque);
         }
       }
     }
   }
 
+  static OpaqueInk ink() {
+    const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    return {fonts.TexID, fonts.TexUvWhitePixel};
+  }
+
   void triangle(const ImDrawVert* const v[3], const ImDrawData& frame, const PixelRect& box,
-                std::uint32_t texture) {
+                std::uint32_t texture, bool opaque) {
     float px[3], py[3];
     for (int k = 0; k < 3; ++k) {
       px[k] = (v[k]->pos.x - frame.DisplayPos.x) * frame.FramebufferScale.x;
@@ -86,7 +97,7 @@ struct Picture {
         }
         if (!inside) continue;
         std::uint32_t& p = pixels[static_cast<std::size_t>(y) * width + x];
-        p = p * 2654435761u + ink;
+        p = opaque ? ink : p * 2654435761u + ink;
       }
     }
   }
@@ -118,6 +129,11 @@ struct Screen {
   Picture shown{0, 0};
   ImTextureID versioned = nullptr;
   int texture_version = 0;
+  // The colour of each triangle the last frame drawn in part drew (of its first corner).
+  std::vector<ImU32> colours_drawn;
+  int drawn_in(ImU32 colour) const {
+    return static_cast<int>(std::count(colours_drawn.begin(), colours_drawn.end(), colour));
+  }
 
   // Lays out one frame and draws it as planned; checks the kept picture against a whole
   // redraw of the same frame.
@@ -130,7 +146,20 @@ struct Screen {
     if (plan.redraw == Redraw::Whole) {
       shown = whole;
     } else if (plan.redraw == Redraw::Region) {
-      confine_to_region(data, plan.region);
+      confine_to_region(data, plan.region, Picture::ink());
+      colours_drawn.clear();
+      for (int l = 0; l < data.CmdListsCount; ++l) {
+        const ImDrawList& list = *data.CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer)
+          if (!scissor_pixels(cmd.ClipRect, data.DisplayPos, data.FramebufferScale, fb_w, fb_h)
+                   .empty())
+            for (unsigned int i = 0; i < cmd.ElemCount; i += 3)
+              colours_drawn.push_back(
+                  list
+                      .VtxBuffer[static_cast<int>(
+                          cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])]
+                      .col);
+      }
       shown.clear(plan.region);
       shown.draw(data, versioned, texture_version);
     }
@@ -164,6 +193,7 @@ struct MeterPanel {
       ImGui::Button("Après");
     });
   }
+  static constexpr ImU32 kBarColour = IM_COL32(60, 200, 90, 255);
   static inline const ImTextureID kImage = reinterpret_cast<ImTextureID>(std::uintptr_t{4242});
 };
 
@@ -365,6 +395,49 @@ TEST(ConfineToRegion, TrianglesThatCannotTouchTheRegionAreLeftOut) {
                            400, 300),
             PixelRect{})
       << "the far square's command is skipped";
+}
+
+// A meter moving under an opaque window placed over it: only the window is seen there, so the
+// bar is not drawn again, yet the picture is the one a whole redraw gives; where the bar reaches
+// out beside the window it is drawn. (Dear ImGui's own window background is 94 % opaque: the
+// window here is given an opaque one, like the program's.)
+TEST(FrameDamage, WhatAnOpaqueWindowHidesIsNotDrawnAgain) {
+  UiHarness ui(ImVec2(640, 400));
+  Screen screen(ui);
+  MeterPanel panel;
+  ImVec2 over{0, 0};
+  float window_width = 400;
+  float window_alpha = 1.0f;
+  const UiHarness::Body body = [&] {
+    panel.body()();
+    ImGui::SetNextWindowPos(over);
+    ImGui::SetNextWindowSize(ImVec2(window_width, 120));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.1f, 0.1f, 0.12f, window_alpha));
+    ImGui::Begin("Au-dessus", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Text("Fenêtre posée sur la mesure");
+    ImGui::End();
+    ImGui::PopStyleColor();
+  };
+  screen.frame(body);
+  over = ImVec2(panel.bar_at.x - 20, panel.bar_at.y - 40);
+  screen.frame(body);
+  screen.frame(body);
+  auto grow = [&](int level) {
+    panel.level = level;
+    const RedrawPlan plan = screen.frame(body);
+    EXPECT_EQ(plan.redraw, Redraw::Region);
+    return screen.drawn_in(MeterPanel::kBarColour);
+  };
+
+  EXPECT_EQ(grow(180), 0) << "the bar wholly under the window";
+  window_alpha = 0.9f;
+  screen.frame(body);
+  EXPECT_GT(grow(200), 0) << "the bar under a window that lets it show through";
+  window_alpha = 1.0f;
+  window_width = 100;
+  screen.frame(body);
+  screen.frame(body);
+  EXPECT_GT(grow(250), 0) << "the bar reaching out beside a narrower window";
 }
 
 // The whole interface, frame after frame, with the pointer moving, a window opening, the

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace veltrona::host {
@@ -70,11 +71,21 @@ class FrameDamage {
   bool valid_ = false;
 };
 
+// The texel plain fills sample (Dear ImGui's white pixel in its font atlas): a triangle drawn
+// with it and three opaque vertex colours replaces the pixels below it.
+struct OpaqueInk {
+  ImTextureID texture = nullptr;
+  ImVec2 uv;
+};
+
 // Confines drawing to `region`: every command's clip rectangle is narrowed so that the scissor
 // Dear ImGui's OpenGL renderer derives from it covers exactly the pixels it would cover in a
 // whole redraw, within `region`, and its triangles that cannot touch those pixels are taken out
 // of its indices (commands left with nothing get an empty clip rectangle and are skipped).
-void confine_to_region(ImDrawData& frame, const PixelRect& region);
+// With `ink`, triangles wholly under an opaque shape that a later draw list starts with (a
+// window's background) are taken out too: those pixels end up as that shape paints them.
+void confine_to_region(ImDrawData& frame, const PixelRect& region,
+                       const std::optional<OpaqueInk>& ink = std::nullopt);
 
 // The pixels Dear ImGui's OpenGL renderer lets `clip` touch: its own conversion to a scissor
 // box (truncating casts, bottom-up rows), given back top-down and clamped to the framebuffer.

@@ -92,7 +92,8 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
   PixelRect drawn{0, 0, fb_w, fb_h};
   if (plan.redraw == Redraw::Region && usable_) {
     drawn = plan.region;
-    confine_to_region(frame, drawn);
+    const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    confine_to_region(frame, drawn, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel});
     glEnable(GL_SCISSOR_TEST);
     // Scissor rows count from the bottom.
     glScissor(drawn.x0, fb_h - drawn.y1, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
