@@ -187,7 +187,12 @@ struct Scene {
   }
 };
 
-TEST(PartialRedraw, ARadioReportDrawnInPartEqualsAWholeRedrawOfTheSameState) {
+// Run with the main window alone, then with the scope window open over the main panel (what
+// its opaque background hides is left out of the frames drawn in part).
+class PartialRedraw : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PartialRedraw, ARadioReportDrawnInPartEqualsAWholeRedrawOfTheSameState) {
+  const bool scope_window = GetParam();
   veltrona::testing::TempDir dir;
   veltrona::sim::SimulatorOptions options;
   options.link_path = dir / "ic7300";
@@ -211,6 +216,7 @@ TEST(PartialRedraw, ARadioReportDrawnInPartEqualsAWholeRedrawOfTheSameState) {
     environment.browser_opener = "veltrona-test-no-browser";
     auto application = std::make_unique<ReachableApplication>(std::move(environment), textures);
     application->app.port_name = options.link_path.string();
+    application->app.scope.scope_show_window = scope_window;
     const auto connected = application->app.start_link();
     EXPECT_TRUE(connected.ok()) << connected.error();
     scene.application = application.get();
@@ -230,5 +236,10 @@ TEST(PartialRedraw, ARadioReportDrawnInPartEqualsAWholeRedrawOfTheSameState) {
   EXPECT_EQ(differing_pixels(scene.on_screen, scene.partial), 0u)
       << "pixels the display shows otherwise than the picture drawn";
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, PartialRedraw, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& case_info) {
+                           return case_info.param ? "WithTheScopeWindowOpen" : "MainWindowOnly";
+                         });
 
 }  // namespace
