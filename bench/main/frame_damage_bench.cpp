@@ -1,6 +1,8 @@
 // What it costs to compare a frame's draw data with the last one shown: the application's
 // whole interface (equal frames: nothing to draw; a reading that changed: the damaged region),
-// and a screenful of 360 panel buttons as a large frame.
+// and a screenful of 360 panel buttons as a large frame; and what it costs to confine the
+// drawing of a frame to its damaged region (the triangles that cannot touch it and those under
+// the scope window's opaque background left out).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -38,6 +40,14 @@ class FrameCopy {
   FrameCopy(const FrameCopy&) = delete;
   FrameCopy& operator=(const FrameCopy&) = delete;
   const ImDrawData& data() const { return data_; }
+  ImDrawData& data() { return data_; }
+  // Puts back the commands and indices of `original`, a copy of the same frame.
+  void restore(const FrameCopy& original) {
+    for (std::size_t i = 0; i < lists_.size(); ++i) {
+      lists_[i]->CmdBuffer = original.lists_[i]->CmdBuffer;
+      lists_[i]->IdxBuffer = original.lists_[i]->IdxBuffer;
+    }
+  }
   int vertices() const { return data_.TotalVtxCount; }
 
  private:
@@ -104,6 +114,42 @@ void BM_CompareApplicationFrameWithNewReadings(benchmark::State& state) {
   compare_alternating(state, a, b);
 }
 BENCHMARK(BM_CompareApplicationFrameWithNewReadings)->Unit(benchmark::kMicrosecond);
+
+// The readings change under the open scope window: the region is the S-meter's and the
+// frequency readout's, both partly under the window.
+void confine_readings(benchmark::State& state, bool confine) {
+  Interface ui;
+  ui.app.scope.scope_show_window = true;
+  ui.app.s_meter = 100;
+  const FrameCopy a(ui.ui.settled_frame(ui.body()));
+  ui.app.s_meter = 101;
+  ui.app.frequency = 7'100'000;
+  const FrameCopy b(ui.ui.settled_frame(ui.body()));
+  FrameDamage damage;
+  damage.plan(a.data(), 1300, 900, FrameChanges{});
+  const auto plan = damage.plan(b.data(), 1300, 900, FrameChanges{});
+  if (plan.redraw != Redraw::Region) state.SkipWithError("the readings were not a region");
+  FrameCopy work(b.data());
+  const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+  const veltrona::host::OpaqueInk ink{fonts.TexID, fonts.TexUvWhitePixel};
+  for (auto _ : state) {
+    work.restore(b);
+    if (confine) veltrona::host::confine_to_region(work.data(), plan.region, ink);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.counters["region_px"] = static_cast<double>(plan.region.area());
+}
+
+// Only the copying back of the frame, to subtract from the next one.
+void BM_RestoreFrame(benchmark::State& state) {
+  confine_readings(state, false);
+}
+BENCHMARK(BM_RestoreFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreAndConfineReadingsUnderScopeWindow(benchmark::State& state) {
+  confine_readings(state, true);
+}
+BENCHMARK(BM_RestoreAndConfineReadingsUnderScopeWindow)->Unit(benchmark::kMicrosecond);
 
 std::function<void()> button_screen(const veltrona::gui::Fonts& fonts, int highlighted) {
   return [&fonts, highlighted] {
