@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,7 +134,9 @@ struct Scene {
       case Step::Before:
         before = read_picture(frame);
         ++attempts;
-        reported_hz += 1'000;
+        // The megahertz and the kilohertz change: with the scope window over the right part of
+        // the readout, the left part still shows the report.
+        reported_hz += 1'001'000;
         radio->tune(reported_hz);
         step = Step::AwaitReport;
         break;
@@ -207,6 +210,11 @@ TEST_P(PartialRedraw, ARadioReportDrawnInPartEqualsAWholeRedrawOfTheSameState) {
   veltrona::host::HostOptions host;
   host.title = "Veltrona";
   host.ui_memory_file = (dir / "veltrona_ui.ini").string();
+  if (scope_window) {
+    // Over the right part of the frequency readout, so that the report is seen in part.
+    std::ofstream(host.ui_memory_file) << "[Window][Analyseur de Spectre & Waterfall]\n"
+                                          "Pos=150,100\nSize=495,346\nCollapsed=0\n";
+  }
   host.after_render = [&](const RenderedFrame& frame) { scene.after_frame(frame); };
   const auto create = [&](veltrona::RepaintHandle repaint,
                           veltrona::gui::TextureService& textures) {
