@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/frame_damage.hpp"
+#include "host/region_drawing.hpp"
 #include "support/headless_context.hpp"
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
@@ -31,7 +32,8 @@ class FrameCopy {
   explicit FrameCopy(const ImDrawData& data) : data_(data) {
     for (int i = 0; i < data.CmdListsCount; ++i)
       lists_.push_back(data.CmdLists[i]->CloneOutput());
-    data_.CmdLists = lists_.data();
+    handed_ = lists_;
+    data_.CmdLists = handed_.data();
   }
   ~FrameCopy() {
     for (ImDrawList* list : lists_)
@@ -47,12 +49,16 @@ class FrameCopy {
       lists_[i]->CmdBuffer = original.lists_[i]->CmdBuffer;
       lists_[i]->IdxBuffer = original.lists_[i]->IdxBuffer;
     }
+    handed_ = lists_;
+    data_.CmdLists = handed_.data();
+    data_.CmdListsCount = static_cast<int>(handed_.size());
   }
   int vertices() const { return data_.TotalVtxCount; }
 
  private:
   ImDrawData data_;
-  std::vector<ImDrawList*> lists_;
+  std::vector<ImDrawList*> lists_;   // owned
+  std::vector<ImDrawList*> handed_;  // those the draw data names (confining takes some out)
 };
 
 void compare_equal(benchmark::State& state, const FrameCopy& frame) {
@@ -134,10 +140,15 @@ void confine_readings(benchmark::State& state, bool confine) {
   const veltrona::host::OpaqueInk ink{fonts.TexID, fonts.TexUvWhitePixel};
   for (auto _ : state) {
     work.restore(b);
-    if (confine) veltrona::host::confine_to_region(work.data(), plan.region, ink);
+    if (confine) veltrona::host::confine_to_parts(work.data(), plan.parts, ink);
     benchmark::DoNotOptimize(work.data());
   }
-  state.counters["region_px"] = static_cast<double>(plan.region.area());
+  double drawn = 0;
+  for (const veltrona::host::PixelRect& part : plan.parts)
+    drawn += static_cast<double>(part.area());
+  state.counters["parts"] = static_cast<double>(plan.parts.size());
+  state.counters["parts_px"] = drawn;
+  state.counters["around_px"] = static_cast<double>(plan.region.area());
 }
 
 // Only the copying back of the frame, to subtract from the next one.

@@ -5,6 +5,7 @@
 // rectangles, triangles in order, each blended over what is below): the picture kept and
 // redrawn in the damaged region only must equal a whole redraw, pixel for pixel.
 #include "host/frame_damage.hpp"
+#include "host/region_drawing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ struct Screen {
     if (plan.redraw == Redraw::Whole) {
       shown = whole;
     } else if (plan.redraw == Redraw::Region) {
-      confine_to_region(data, plan.region, Picture::ink());
+      confine_to_parts(data, plan.parts, Picture::ink());
       colours_drawn.clear();
       for (int l = 0; l < data.CmdListsCount; ++l) {
         const ImDrawList& list = *data.CmdLists[l];
@@ -160,7 +161,8 @@ struct Screen {
                           cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])]
                       .col);
       }
-      shown.clear(plan.region);
+      for (const PixelRect& part : plan.parts)
+        shown.clear(part);
       shown.draw(data, versioned, texture_version);
     }
     const PixelRect stale = shown.difference(whole);
@@ -333,8 +335,11 @@ TEST(ConfineToRegion, EachCommandKeepsExactlyItsOwnPixelsInsideTheRegion) {
       frame.FramebufferScale = scale;
       const int fb_w = static_cast<int>(400 * scale.x), fb_h = static_cast<int>(300 * scale.y);
       const ImVector<ImDrawCmd> original = list.CmdBuffer;
+      const ImVector<ImDrawIdx> original_indices = list.IdxBuffer;
       for (const PixelRect& region : regions) {
         list.CmdBuffer = original;
+        list.IdxBuffer = original_indices;
+        frame.CmdListsCount = 1;
         confine_to_region(frame, region);
         for (int i = 0; i < original.Size; ++i) {
           const PixelRect whole = scissor_pixels(original[i].ClipRect, origin, scale, fb_w, fb_h);
@@ -395,6 +400,42 @@ TEST(ConfineToRegion, TrianglesThatCannotTouchTheRegionAreLeftOut) {
                            400, 300),
             PixelRect{})
       << "the far square's command is skipped";
+}
+
+// A meter at the top left and a readout at the bottom right change in the same frame: two
+// small parts are drawn, not the rectangle around both, and the picture is the whole redraw's.
+TEST(FrameDamage, ChangesFarApartAreDrawnAsSeparateParts) {
+  UiHarness ui(ImVec2(800, 600));
+  Screen screen(ui);
+  MeterPanel panel;
+  std::string far_readout = "14.074.000";
+  const UiHarness::Body body = [&] {
+    panel.body()();
+    ImGui::SetNextWindowPos(ImVec2(560, 520));
+    ImGui::SetNextWindowSize(ImVec2(220, 60));
+    ImGui::Begin("Fréquence", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Text("%s", far_readout.c_str());
+    ImGui::End();
+  };
+  screen.frame(body);
+  screen.frame(body);
+
+  panel.level = 120;
+  far_readout = "14.075.000";
+  const RedrawPlan plan = screen.frame(body);
+  ASSERT_EQ(plan.redraw, Redraw::Region);
+  ASSERT_EQ(plan.parts.size(), 2u);
+  std::int64_t drawn = 0;
+  for (const PixelRect& part : plan.parts) {
+    EXPECT_TRUE(contains(plan.region, part));
+    drawn += part.area();
+  }
+  EXPECT_LT(drawn * 20, plan.region.area()) << "the parts are a small share of what lies around";
+  const auto readout = ui.drawn().find_text("14.075.000");
+  ASSERT_TRUE(readout.has_value());
+  const PixelRect digit = pixels_of(readout->box).intersected(plan.parts[0].united(plan.parts[1]));
+  EXPECT_FALSE(digit.empty());
+  EXPECT_EQ(screen.frame(body).redraw, Redraw::None);
 }
 
 // A meter moving under an opaque window placed over it: only the window is seen there, so the

@@ -1,26 +1,16 @@
 // Decides how much of a frame must really be drawn: nothing when its draw data equals the last
-// presented frame's, the rectangle around what changed, or the whole window. Pure bookkeeping
+// presented frame's, a few rectangles around what changed, or the whole window. Pure bookkeeping
 // on Dear ImGui's draw data; no OpenGL here, so it is tested without a window.
 #pragma once
 
 #include <imgui.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "host/pixel_rect.hpp"
+
 namespace veltrona::host {
-
-// A rectangle of framebuffer pixels, rows counted from the top: [x0, x1) × [y0, y1).
-struct PixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-  std::int64_t area() const { return empty() ? 0 : std::int64_t{x1 - x0} * std::int64_t{y1 - y0}; }
-  PixelRect united(const PixelRect& other) const;
-  PixelRect intersected(const PixelRect& other) const;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // What changed outside the draw data since the last presented frame.
 struct FrameChanges {
@@ -33,7 +23,10 @@ enum class Redraw { None, Region, Whole };
 
 struct RedrawPlan {
   Redraw redraw = Redraw::Whole;
-  PixelRect region;  // the whole framebuffer for Whole, empty for None
+  PixelRect region;  // the whole framebuffer for Whole, empty for None; else around `parts`
+  // What is to be drawn: the whole framebuffer for Whole, nothing for None; for Region a few
+  // rectangles that never overlap (each pixel of them is drawn once).
+  std::vector<PixelRect> parts;
 };
 
 // The last presented frame, flattened, and the comparison of each new frame with it.
@@ -70,22 +63,6 @@ class FrameDamage {
   int fb_w_ = 0, fb_h_ = 0;
   bool valid_ = false;
 };
-
-// The texel plain fills sample (Dear ImGui's white pixel in its font atlas): a triangle drawn
-// with it and three opaque vertex colours replaces the pixels below it.
-struct OpaqueInk {
-  ImTextureID texture = nullptr;
-  ImVec2 uv;
-};
-
-// Confines drawing to `region`: every command's clip rectangle is narrowed so that the scissor
-// Dear ImGui's OpenGL renderer derives from it covers exactly the pixels it would cover in a
-// whole redraw, within `region`, and its triangles that cannot touch those pixels are taken out
-// of its indices (commands left with nothing get an empty clip rectangle and are skipped).
-// With `ink`, triangles wholly under an opaque shape that a later draw list starts with (a
-// window's background) are taken out too: those pixels end up as that shape paints them.
-void confine_to_region(ImDrawData& frame, const PixelRect& region,
-                       const std::optional<OpaqueInk>& ink = std::nullopt);
 
 // The pixels Dear ImGui's OpenGL renderer lets `clip` touch: its own conversion to a scissor
 // box (truncating casts, bottom-up rows), given back top-down and clamped to the framebuffer.

@@ -2,6 +2,8 @@
 // Dear ImGui's OpenGL renderer and copied to the back buffer with glBlitFramebuffer.
 #include "host/picture_canvas.hpp"
 
+#include "host/region_drawing.hpp"
+
 #include <imgui_impl_opengl3.h>
 
 #define GLFW_INCLUDE_NONE
@@ -89,22 +91,25 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
   const int fb_h = usable_ ? height_ : plan.region.y1;
   glViewport(0, 0, fb_w, fb_h);
   glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
-  PixelRect drawn{0, 0, fb_w, fb_h};
+  std::int64_t pixels = std::int64_t{fb_w} * fb_h;
   if (plan.redraw == Redraw::Region && usable_) {
-    drawn = plan.region;
-    const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
-    confine_to_region(frame, drawn, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel});
+    pixels = 0;
     glEnable(GL_SCISSOR_TEST);
-    // Scissor rows count from the bottom.
-    glScissor(drawn.x0, fb_h - drawn.y1, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (const PixelRect& part : plan.parts) {
+      // Scissor rows count from the bottom.
+      glScissor(part.x0, fb_h - part.y1, part.x1 - part.x0, part.y1 - part.y0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      pixels += part.area();
+    }
     glDisable(GL_SCISSOR_TEST);
+    const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    confine_to_parts(frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel});
   } else {
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   ImGui_ImplOpenGL3_RenderDrawData(&frame);
-  return drawn.area();
+  return pixels;
 }
 
 void PictureCanvas::show() {

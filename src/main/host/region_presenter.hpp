@@ -3,7 +3,7 @@
 // the display only its damaged pixels instead of the whole window.
 #pragma once
 
-#include "host/frame_damage.hpp"
+#include "host/pixel_rect.hpp"
 
 namespace veltrona::host {
 

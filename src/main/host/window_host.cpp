@@ -299,26 +299,30 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   if (!canvas_->usable()) changes.picture_lost |= exposed_;
   RedrawPlan plan = damage_.plan(data, fb_w, fb_h, changes);
   if (!canvas_->usable() && plan.redraw == Redraw::Region)
-    plan = {Redraw::Whole, PixelRect{0, 0, fb_w, fb_h}};
+    plan = {Redraw::Whole, PixelRect{0, 0, fb_w, fb_h}, {PixelRect{0, 0, fb_w, fb_h}}};
   const std::int64_t pixels = canvas_->draw(data, plan, kClearColour);
   const bool exposed = std::exchange(exposed_, false);
   const bool show = plan.redraw != Redraw::None || exposed;
   const bool show_region = show && !exposed && plan.redraw == Redraw::Region && canvas_->usable() &&
                            presenter_->usable();
-  if (show_region)
-    canvas_->show(plan.region);
-  else if (show)
+  if (show_region) {
+    for (const PixelRect& part : plan.parts)
+      canvas_->show(part);
+  } else if (show) {
     canvas_->show();
+  }
   canvas_->bind_for_reading();
   if (options_.after_render) {
     RenderedFrame rendered{frames_,          fb_w,        fb_h,   texture_uploads,
                            repaint_handle(), plan.redraw, pixels, [this] { redraw_whole_ = true; }};
     options_.after_render(rendered);
   }
-  if (show_region)
-    presenter_->present(plan.region, fb_h);
-  else if (show)
+  if (show_region) {
+    for (const PixelRect& part : plan.parts)
+      presenter_->present(part, fb_h);
+  } else if (show) {
     glfwSwapBuffers(window_);
+  }
   ++frames_;
 }
 

@@ -1,0 +1,59 @@
+// Each new rectangle is merged into the parts it overlaps or nearly fills a union with, and
+// merging goes on until no two parts overlap; past the limit the cheapest pair is merged.
+#include "host/damage_parts.hpp"
+
+#include <limits>
+#include <utility>
+
+namespace veltrona::host {
+
+namespace {
+
+// The pixels a union of the two adds to their own areas.
+std::int64_t waste(const PixelRect& a, const PixelRect& b) {
+  return a.united(b).area() - a.area() - b.area();
+}
+
+bool belong_together(const PixelRect& a, const PixelRect& b) {
+  return !a.intersected(b).empty() || waste(a, b) <= kDamageMergeSlack;
+}
+
+}  // namespace
+
+void DamageParts::add(const PixelRect& damage) {
+  if (damage.empty()) return;
+  PixelRect growing = damage;
+  // Every part the growing rectangle touches joins it, until it touches none.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      if (!belong_together(growing, parts_[i])) continue;
+      growing = growing.united(parts_[i]);
+      parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(i));
+      merged = true;
+      break;
+    }
+  }
+  parts_.push_back(growing);
+  while (parts_.size() > kMaxDamageParts) {
+    std::size_t best_i = 0, best_j = 1;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+      for (std::size_t j = i + 1; j < parts_.size(); ++j)
+        if (const std::int64_t w = waste(parts_[i], parts_[j]); w < best)
+          best = w, best_i = i, best_j = j;
+    const PixelRect joined = parts_[best_i].united(parts_[best_j]);
+    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(best_j));
+    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(best_i));
+    add(joined);  // the union may overlap others
+  }
+}
+
+PixelRect DamageParts::bounds() const {
+  PixelRect all;
+  for (const PixelRect& part : parts_)
+    all = all.united(part);
+  return all;
+}
+
+}  // namespace veltrona::host
