@@ -70,17 +70,32 @@ bool same_triangle(const Mesh& a, const TriangleRef& ta, const Mesh& b, const Tr
   return true;
 }
 
-PixelRect triangle_pixels(const Mesh& mesh, const TriangleRef& t, const PointsToPixels& frame) {
-  const ImDrawVert& a = mesh.vertex(t, 0);
-  const ImDrawVert& b = mesh.vertex(t, 1);
-  const ImDrawVert& c = mesh.vertex(t, 2);
-  const ImVec4& clip = mesh.commands[t.command].clip;
-  const float x0 = std::max(std::min({a.pos.x, b.pos.x, c.pos.x}), clip.x);
-  const float y0 = std::max(std::min({a.pos.y, b.pos.y, c.pos.y}), clip.y);
-  const float x1 = std::min(std::max({a.pos.x, b.pos.x, c.pos.x}), clip.z);
-  const float y1 = std::min(std::max({a.pos.y, b.pos.y, c.pos.y}), clip.w);
-  return frame.touched(x0, y0, x1, y1);
-}
+// The bounds in points of what a run of triangles may cover, each within its clip rectangle.
+struct PointBounds {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+
+  void add(const Mesh& mesh, const TriangleRef& t) {
+    const ImDrawVert& a = mesh.vertex(t, 0);
+    const ImDrawVert& b = mesh.vertex(t, 1);
+    const ImDrawVert& c = mesh.vertex(t, 2);
+    const ImVec4& clip = mesh.commands[t.command].clip;
+    const float left = std::max(std::min({a.pos.x, b.pos.x, c.pos.x}), clip.x);
+    const float top = std::max(std::min({a.pos.y, b.pos.y, c.pos.y}), clip.y);
+    const float right = std::min(std::max({a.pos.x, b.pos.x, c.pos.x}), clip.z);
+    const float bottom = std::min(std::max({a.pos.y, b.pos.y, c.pos.y}), clip.w);
+    if (!(right > left) || !(bottom > top)) return;
+    if (!any) {
+      x0 = left, y0 = top, x1 = right, y1 = bottom, any = true;
+      return;
+    }
+    x0 = std::min(x0, left), y0 = std::min(y0, top);
+    x1 = std::max(x1, right), y1 = std::max(y1, bottom);
+  }
+  PixelRect pixels(const PointsToPixels& frame) const {
+    return any ? frame.touched(x0, y0, x1, y1) : PixelRect{};
+  }
+};
 
 // Adds the damaged pixels between two versions of one draw list to `damage`. When as many
 // triangles changed as were there before (a reading, a meter's colours), they are compared in
@@ -101,20 +116,27 @@ void list_damage(Mesh& before, Mesh& after, const PointsToPixels& frame, DamageP
                        after.triangles[n_after - 1 - back]))
     ++back;
   if (n_before == n_after) {
+    // Consecutive differing triangles (one widget, as a rule) count as one rectangle.
+    PointBounds run;
     for (std::size_t i = front; i < n_before - back; ++i) {
-      if (same_triangle(before, before.triangles[i], after, after.triangles[i])) continue;
-      damage.add(triangle_pixels(before, before.triangles[i], frame));
-      damage.add(triangle_pixels(after, after.triangles[i], frame));
+      if (same_triangle(before, before.triangles[i], after, after.triangles[i])) {
+        if (run.any) damage.add(run.pixels(frame));
+        run = {};
+        continue;
+      }
+      run.add(before, before.triangles[i]);
+      run.add(after, after.triangles[i]);
     }
+    if (run.any) damage.add(run.pixels(frame));
     return;
   }
-  PixelRect old_part, new_part;
+  PointBounds old_part, new_part;
   for (std::size_t i = front; i < n_before - back; ++i)
-    old_part = old_part.united(triangle_pixels(before, before.triangles[i], frame));
+    old_part.add(before, before.triangles[i]);
   for (std::size_t i = front; i < n_after - back; ++i)
-    new_part = new_part.united(triangle_pixels(after, after.triangles[i], frame));
-  damage.add(old_part);
-  damage.add(new_part);
+    new_part.add(after, after.triangles[i]);
+  damage.add(old_part.pixels(frame));
+  damage.add(new_part.pixels(frame));
 }
 
 }  // namespace
@@ -200,12 +222,15 @@ RedrawPlan FrameDamage::plan(const ImDrawData& frame, int fb_w, int fb_h,
       Mesh mesh{now.VtxBuffer.Data, now.IdxBuffer.Data, {}, {}};
       for (const ImDrawCmd& cmd : now.CmdBuffer)
         mesh.commands.push_back(facts_of(cmd));
-      mesh.index_triangles();
-      for (const TriangleRef& t : mesh.triangles) {
-        const ImTextureID texture = mesh.commands[t.command].texture;
-        if (std::find(changes.updated_textures.begin(), changes.updated_textures.end(), texture) !=
-            changes.updated_textures.end())
-          damage.add(triangle_pixels(mesh, t, geometry));
+      for (unsigned int c = 0; c < mesh.commands.size(); ++c) {
+        const CommandFacts& cmd = mesh.commands[c];
+        if (std::find(changes.updated_textures.begin(), changes.updated_textures.end(),
+                      cmd.texture) == changes.updated_textures.end())
+          continue;
+        PointBounds shown;
+        for (unsigned int i = 0; i + 3 <= cmd.elem_count; i += 3)
+          shown.add(mesh, TriangleRef{c, cmd.idx_offset + i});
+        damage.add(shown.pixels(geometry));
       }
     }
   }

@@ -99,28 +99,42 @@ ImVec4 clip_for(const PixelRect& p, ImVec2 pos, ImVec2 scale) {
                 max_y / scale.y + pos.y);
 }
 
-// Appends to `out` the triangles of `cmd` that can touch `pixels` and are not wholly inside
-// one of `hidden`, in their order.
-void append_triangles_touching(const ImDrawList& list, const ImDrawCmd& cmd,
-                               const PixelRect& pixels, const std::vector<PixelRect>& hidden,
-                               const PointsToPixels& frame, ImVector<ImDrawIdx>& out) {
+// Sorts the triangles of `cmd` into `out[k]`, one per rectangle of `pixels` (empty ones get
+// none): those that can touch it and are not wholly inside one of `hidden`, in their order.
+// A first test in points keeps at least every triangle whose pixel bounds (PointsToPixels)
+// reach the rectangle; only those go on to the exact test.
+void sort_triangles_into(const ImDrawList& list, const ImDrawCmd& cmd,
+                         const std::vector<PixelRect>& pixels, const std::vector<PixelRect>& hidden,
+                         const PointsToPixels& frame, std::vector<std::vector<ImDrawIdx>>& out) {
+  struct Reach {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Reach> reach;
+  reach.reserve(pixels.size());
+  // One pixel of margin for the bounds' rounding, and a hundredth more for the division's.
+  for (const PixelRect& p : pixels)
+    reach.push_back({(static_cast<float>(p.x0) - 1.01f) / frame.scale.x + frame.pos.x,
+                     (static_cast<float>(p.y0) - 1.01f) / frame.scale.y + frame.pos.y,
+                     (static_cast<float>(p.x1) + 1.01f) / frame.scale.x + frame.pos.x,
+                     (static_cast<float>(p.y1) + 1.01f) / frame.scale.y + frame.pos.y});
   const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
   const ImDrawVert* vertices = list.VtxBuffer.Data + cmd.VtxOffset;
   for (unsigned int i = 0; i + 3 <= cmd.ElemCount; i += 3) {
     const ImVec2& a = vertices[indices[i]].pos;
     const ImVec2& b = vertices[indices[i + 1]].pos;
     const ImVec2& c = vertices[indices[i + 2]].pos;
-    const PixelRect inside = frame
-                                 .touched(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
-                                          std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}))
-                                 .intersected(pixels);
-    if (inside.empty()) continue;
-    if (std::any_of(hidden.begin(), hidden.end(),
-                    [&](const PixelRect& cover) { return cover.contains(inside); }))
-      continue;
-    out.push_back(indices[i]);
-    out.push_back(indices[i + 1]);
-    out.push_back(indices[i + 2]);
+    const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+    const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+      const Reach& r = reach[k];
+      if (pixels[k].empty() || x1 < r.x0 || x0 > r.x1 || y1 < r.y0 || y0 > r.y1) continue;
+      const PixelRect inside = frame.touched(x0, y0, x1, y1).intersected(pixels[k]);
+      if (inside.empty()) continue;
+      if (std::any_of(hidden.begin(), hidden.end(),
+                      [&](const PixelRect& cover) { return cover.contains(inside); }))
+        continue;
+      out[k].insert(out[k].end(), indices + i, indices + i + 3);
+    }
   }
 }
 
@@ -150,6 +164,9 @@ void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
   }
   int lists_kept = 0;
   int indices_kept = 0;
+  // Per part, for the command at hand: its pixels in the part, and its triangles there.
+  std::vector<PixelRect> pieces(parts.size());
+  std::vector<std::vector<ImDrawIdx>> piece_indices(parts.size());
   for (int l = 0; l < frame.CmdListsCount; ++l) {
     ImDrawList& list = *frame.CmdLists[l];
     const std::vector<PixelRect>& hidden = covers[static_cast<std::size_t>(l)];
@@ -167,13 +184,20 @@ void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
         continue;
       }
       const PixelRect clip = scissor_pixels(cmd.ClipRect, pos, scale, fb_w, fb_h);
-      for (const PixelRect& part : parts) {
+      bool touches = false;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        pieces[k] = clip.intersected(parts[k]);
+        piece_indices[k].clear();
+        touches |= !pieces[k].empty();
+      }
+      if (touches) sort_triangles_into(list, cmd, pieces, hidden, geometry, piece_indices);
+      for (std::size_t k = 0; k < parts.size(); ++k) {
         ImDrawCmd piece = cmd;
         piece.IdxOffset = static_cast<unsigned int>(indices.Size);
-        const PixelRect p = clip.intersected(part);
-        if (!p.empty()) append_triangles_touching(list, cmd, p, hidden, geometry, indices);
-        piece.ElemCount = static_cast<unsigned int>(indices.Size) - piece.IdxOffset;
-        piece.ClipRect = piece.ElemCount > 0 ? clip_for(p, pos, scale) : ImVec4(0, 0, 0, 0);
+        piece.ElemCount = static_cast<unsigned int>(piece_indices[k].size());
+        for (const ImDrawIdx index : piece_indices[k])
+          indices.push_back(index);
+        piece.ClipRect = piece.ElemCount > 0 ? clip_for(pieces[k], pos, scale) : ImVec4(0, 0, 0, 0);
         draws |= piece.ElemCount > 0;
         commands.push_back(piece);
       }
