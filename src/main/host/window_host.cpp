@@ -136,6 +136,9 @@ class Session {
   bool fonts_rebuilt_ = false;
   bool exposed_ = false;       // the window system lost what the window showed
   bool redraw_whole_ = false;  // asked for through RenderedFrame
+  // Kept from GLFW's callbacks: asking the window system every frame costs a round trip each.
+  std::pair<int, int> framebuffer_{0, 0};  // pixels
+  bool iconified_ = false;
 };
 
 void Session::install_callbacks() {
@@ -167,7 +170,10 @@ void Session::install_callbacks() {
     if (!focused) of(w).keys_.clear();
     of(w).input();
   });
-  glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).input(); });
+  glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+    of(w).framebuffer_ = {width, height};
+    of(w).input();
+  });
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) {
     of(w).exposed_ = true;
     of(w).input();
@@ -179,7 +185,10 @@ void Session::install_callbacks() {
   });
   glfwSetWindowMaximizeCallback(window_, [](GLFWwindow* w, int) { of(w).remember_geometry(); });
   // Back from the task bar: the first frame shows the state as it now is.
-  glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int) { of(w).input(); });
+  glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
+    of(w).iconified_ = iconified != 0;
+    of(w).input();
+  });
   glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
     of(w).update_scale();
     of(w).input();
@@ -193,6 +202,7 @@ void Session::update_scale() {
   int window_w = 0, window_h = 0, fb_w = 0, fb_h = 0;
   glfwGetWindowSize(window_, &window_w, &window_h);
   glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+  framebuffer_ = {fb_w, fb_h};
   pixels_per_point_ = xscale > 0.0f ? xscale : 1.0f;
   // Where screen coordinates are pixels (Windows, X11) a point is `xscale` of them; where they
   // already are points (macOS) the framebuffer is the larger one.
@@ -258,8 +268,7 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
       pointer_for_frame(FramePointer{io.MousePos.x > -FLT_MAX / 2, io.MousePos.x, io.MousePos.y},
                         over_window, button_held);
   io.MousePos = seen.known ? ImVec2(seen.x, seen.y) : ImVec2(-FLT_MAX, -FLT_MAX);
-  int fb_w = 0, fb_h = 0;
-  glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+  const auto [fb_w, fb_h] = framebuffer_;
   if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0)
     io.DisplayFramebufferScale = ImVec2(fb_w / io.DisplaySize.x, fb_h / io.DisplaySize.y);
 
@@ -340,7 +349,7 @@ void Session::run(gui::HostedApp& app, const gui::TextureService& textures, Clos
     if (scheduler.take_news() && app.take_news()) scheduler.request(std::chrono::milliseconds(0));
     const bool keys_waiting = keys_.pending();
     if (!scheduler.take_due() && !keys_waiting) continue;
-    if (glfwGetWindowAttrib(window_, GLFW_ICONIFIED)) {
+    if (iconified_) {
       // Nothing on screen to draw for; what arrives is still taken in.
       keys_.clear();
       app.update_hidden();
