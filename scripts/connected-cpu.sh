@@ -4,11 +4,13 @@
 # window open too. Starts the simulator and the program under a virtual X display, presses
 # "Connecter le Transceiver" with xdotool once the first frame is drawn, checks that the
 # simulator's frame log shows the connection (exits 1 otherwise), lets the link settle, then
-# reads over 10 s from /proc the program's own threads and the software renderer's threads
-# (llvmpipe-N) apart, and the pixels its frames drew (the frame counter's own count). Uses the Release build of
-# scripts/run.sh; the program runs as veltrona-frame-stats (the same program with a counter of
-# what its frames draw) when that tool is built, else as veltrona without pixel counts.
-# PROFILE_DIR=<dir> also records the measured span with perf (perf-main.data, perf-scope.data).
+# reads over 10 s (MEASURE_SECONDS) from /proc the program's own threads and the software
+# renderer's threads (llvmpipe-N) apart, and the frames, pixels and triangles its frames drew
+# (the frame counter's own count). Uses the Release build of scripts/run.sh; the program runs as
+# veltrona-frame-stats (the same program with a counter of what its frames draw) when that tool
+# is built, else as veltrona without those counts.
+# PROFILE_DIR=<dir> also records the measured span with perf (perf-<condition>.data) and each
+# thread's context switches and processor ticks before and after it (switches-<condition>-*.txt).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELTRONA_BUILD_DIR:-$here/build}"
@@ -103,7 +105,6 @@ switches() { for task in /proc/\$pid/task/*; do echo "\${task##*/} \$(cat \$task
 [ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-before.txt"
 if [ -n "${PROFILE_DIR:-}" ]; then
   perf record -q -g -p \$pid -o "${PROFILE_DIR:-}/perf-$condition.data" -- sleep $span >/dev/null 2>&1
-  [ -n "${STRACE:-}" ] && timeout 3 strace -f -tt -p \$pid -e trace=${STRACE_SET:-%file} -o "${PROFILE_DIR:-}/strace-$condition.txt" >/dev/null 2>&1 || true
 else
   sleep $span
 fi
