@@ -9,7 +9,6 @@
 #include "host/damage_parts.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace veltrona::host {

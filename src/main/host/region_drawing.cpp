@@ -5,7 +5,6 @@
 #include "host/region_drawing.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/frame_damage.hpp"
 
@@ -78,10 +77,10 @@ PixelRect opaque_cover(const ImDrawList& list, const OpaqueInk& ink, const Point
     const float a = x0 + shrink, b = y0 + shrink, c = x1 - shrink, d = y1 - shrink;
     if (!(c > a) || !(d > b)) return {};
     if (!inside({a, b}) || !inside({c, b}) || !inside({c, d}) || !inside({a, d})) continue;
-    const PixelRect whole_pixels{static_cast<int>(std::ceil((a - frame.pos.x) * frame.scale.x)),
-                                 static_cast<int>(std::ceil((b - frame.pos.y) * frame.scale.y)),
-                                 static_cast<int>(std::floor((c - frame.pos.x) * frame.scale.x)),
-                                 static_cast<int>(std::floor((d - frame.pos.y) * frame.scale.y))};
+    const PixelRect whole_pixels{ceil_pixel((a - frame.pos.x) * frame.scale.x),
+                                 ceil_pixel((b - frame.pos.y) * frame.scale.y),
+                                 floor_pixel((c - frame.pos.x) * frame.scale.x),
+                                 floor_pixel((d - frame.pos.y) * frame.scale.y)};
     return whole_pixels.intersected(scissor_pixels(first->ClipRect, frame.pos, frame.scale,
                                                    framebuffer_width, framebuffer_height));
   }
@@ -99,24 +98,30 @@ ImVec4 clip_for(const PixelRect& p, ImVec2 pos, ImVec2 scale) {
                 max_y / scale.y + pos.y);
 }
 
-// Sorts the triangles of `cmd` into `out[k]`, one per rectangle of `pixels` (empty ones get
-// none): those that can touch it and are not wholly inside one of `hidden`, in their order.
-// A first test in points keeps at least every triangle whose pixel bounds (PointsToPixels)
-// reach the rectangle; only those go on to the exact test.
+// One part, for the command at hand: the pixels of the part the command covers, the same with
+// a margin in points for a first cheap test, and the command's triangles that can touch them.
+struct Piece {
+  PixelRect pixels;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<ImDrawIdx> indices;
+
+  void reset(const PixelRect& p, const PointsToPixels& frame) {
+    pixels = p;
+    indices.clear();
+    // One pixel of margin for the bounds' rounding (PointsToPixels::touched), and a hundredth
+    // more for the division's: the test in points keeps at least what the exact one keeps.
+    x0 = (static_cast<float>(p.x0) - 1.01f) / frame.scale.x + frame.pos.x;
+    y0 = (static_cast<float>(p.y0) - 1.01f) / frame.scale.y + frame.pos.y;
+    x1 = (static_cast<float>(p.x1) + 1.01f) / frame.scale.x + frame.pos.x;
+    y1 = (static_cast<float>(p.y1) + 1.01f) / frame.scale.y + frame.pos.y;
+  }
+};
+
+// Sorts the triangles of `cmd` into the pieces (empty ones get none): those that can touch the
+// piece's pixels and are not wholly inside one of `hidden`, in their order.
 void sort_triangles_into(const ImDrawList& list, const ImDrawCmd& cmd,
-                         const std::vector<PixelRect>& pixels, const std::vector<PixelRect>& hidden,
-                         const PointsToPixels& frame, std::vector<std::vector<ImDrawIdx>>& out) {
-  struct Reach {
-    float x0, y0, x1, y1;
-  };
-  std::vector<Reach> reach;
-  reach.reserve(pixels.size());
-  // One pixel of margin for the bounds' rounding, and a hundredth more for the division's.
-  for (const PixelRect& p : pixels)
-    reach.push_back({(static_cast<float>(p.x0) - 1.01f) / frame.scale.x + frame.pos.x,
-                     (static_cast<float>(p.y0) - 1.01f) / frame.scale.y + frame.pos.y,
-                     (static_cast<float>(p.x1) + 1.01f) / frame.scale.x + frame.pos.x,
-                     (static_cast<float>(p.y1) + 1.01f) / frame.scale.y + frame.pos.y});
+                         const std::vector<PixelRect>& hidden, const PointsToPixels& frame,
+                         std::vector<Piece>& pieces) {
   const ImDrawIdx* indices = list.IdxBuffer.Data + cmd.IdxOffset;
   const ImDrawVert* vertices = list.VtxBuffer.Data + cmd.VtxOffset;
   for (unsigned int i = 0; i + 3 <= cmd.ElemCount; i += 3) {
@@ -125,15 +130,15 @@ void sort_triangles_into(const ImDrawList& list, const ImDrawCmd& cmd,
     const ImVec2& c = vertices[indices[i + 2]].pos;
     const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
     const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
-    for (std::size_t k = 0; k < pixels.size(); ++k) {
-      const Reach& r = reach[k];
-      if (pixels[k].empty() || x1 < r.x0 || x0 > r.x1 || y1 < r.y0 || y0 > r.y1) continue;
-      const PixelRect inside = frame.touched(x0, y0, x1, y1).intersected(pixels[k]);
+    for (Piece& piece : pieces) {
+      if (piece.pixels.empty() || x1 < piece.x0 || x0 > piece.x1 || y1 < piece.y0 || y0 > piece.y1)
+        continue;
+      const PixelRect inside = frame.touched(x0, y0, x1, y1).intersected(piece.pixels);
       if (inside.empty()) continue;
       if (std::any_of(hidden.begin(), hidden.end(),
                       [&](const PixelRect& cover) { return cover.contains(inside); }))
         continue;
-      out[k].insert(out[k].end(), indices + i, indices + i + 3);
+      piece.indices.insert(piece.indices.end(), indices + i, indices + i + 3);
     }
   }
 }
@@ -164,9 +169,7 @@ void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
   }
   int lists_kept = 0;
   int indices_kept = 0;
-  // Per part, for the command at hand: its pixels in the part, and its triangles there.
-  std::vector<PixelRect> pieces(parts.size());
-  std::vector<std::vector<ImDrawIdx>> piece_indices(parts.size());
+  std::vector<Piece> pieces(parts.size());  // kept from command to command
   for (int l = 0; l < frame.CmdListsCount; ++l) {
     ImDrawList& list = *frame.CmdLists[l];
     const std::vector<PixelRect>& hidden = covers[static_cast<std::size_t>(l)];
@@ -186,20 +189,19 @@ void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
       const PixelRect clip = scissor_pixels(cmd.ClipRect, pos, scale, fb_w, fb_h);
       bool touches = false;
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        pieces[k] = clip.intersected(parts[k]);
-        piece_indices[k].clear();
-        touches |= !pieces[k].empty();
+        pieces[k].reset(clip.intersected(parts[k]), geometry);
+        touches |= !pieces[k].pixels.empty();
       }
-      if (touches) sort_triangles_into(list, cmd, pieces, hidden, geometry, piece_indices);
-      for (std::size_t k = 0; k < parts.size(); ++k) {
-        ImDrawCmd piece = cmd;
-        piece.IdxOffset = static_cast<unsigned int>(indices.Size);
-        piece.ElemCount = static_cast<unsigned int>(piece_indices[k].size());
-        for (const ImDrawIdx index : piece_indices[k])
+      if (touches) sort_triangles_into(list, cmd, hidden, geometry, pieces);
+      for (const Piece& piece : pieces) {
+        ImDrawCmd out = cmd;
+        out.IdxOffset = static_cast<unsigned int>(indices.Size);
+        out.ElemCount = static_cast<unsigned int>(piece.indices.size());
+        for (const ImDrawIdx index : piece.indices)
           indices.push_back(index);
-        piece.ClipRect = piece.ElemCount > 0 ? clip_for(pieces[k], pos, scale) : ImVec4(0, 0, 0, 0);
-        draws |= piece.ElemCount > 0;
-        commands.push_back(piece);
+        out.ClipRect = out.ElemCount > 0 ? clip_for(piece.pixels, pos, scale) : ImVec4(0, 0, 0, 0);
+        draws |= out.ElemCount > 0;
+        commands.push_back(out);
       }
     }
     list.CmdBuffer.swap(commands);

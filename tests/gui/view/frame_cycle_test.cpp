@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "../app/app_fixture.hpp"
+#include "station_scene.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/gui/version.hpp"
 #include "veltrona/testing/ui_harness.hpp"
@@ -26,25 +27,15 @@ const ImVec2 kLeftOfWindow(-50, 300);
 const ImVec2 kRightOfWindow(1400, 300);
 const ImVec2 kAboveWindow(650, -20);
 
-struct FrameScene {
-  explicit FrameScene(ImVec2 display = ImVec2(1300, 900)) : ui(display) {}
-  TempDir dir;
-  app::ControllerApp app{environment_in(dir)};
-  UiHarness ui;
-  std::optional<FakeLink> link;
-
-  UiHarness::Body body() {
-    return [this] { gui::run_frame(app, ui.fonts()); };
-  }
-  void frame() { ui.frame(body()); }
+struct FrameScene : PanelScene {
+  using PanelScene::PanelScene;
   // A window that appears, or fits itself to its content, is drawn from its second frame on.
-  void settle() { ui.frames(2, body()); }
-  void connect() { link.emplace(app); }
+  void settle() { ui.frames(2, whole_frame()); }
   // Combo boxes give Dear ImGui no label to record: they are found by their id.
   void click_combo(const char* id) {
     const auto combo = ui.item(UiHarness::id_of("Paramètres de Communication", {id}));
     ASSERT_TRUE(combo.has_value()) << id;
-    ui.click_at(combo->box.centre(), body());
+    ui.click_at(combo->box.centre(), whole_frame());
     settle();
   }
   std::vector<bool> ptt_sent() {
@@ -129,7 +120,7 @@ TEST(PushToTalk, MomentaryKeysWhileTheSpaceBarIsHeld) {
   scene.ui.move_mouse(kOverMainPanel);
   scene.frame();
   scene.ui.key_down(ImGuiKey_Space);
-  scene.ui.frames(30, scene.body());  // auto-repeat does not key again
+  scene.ui.frames(30, scene.whole_frame());  // auto-repeat does not key again
   EXPECT_TRUE(scene.app.ptt_active);
   scene.ui.key_up(ImGuiKey_Space);
   scene.frame();
@@ -142,9 +133,9 @@ TEST(PushToTalk, LockedModeTogglesOnEveryPressAndRepeat) {
   scene.connect();
   scene.app.tx_lock = true;
   scene.ui.move_mouse(kOverMainPanel);
-  scene.ui.press_key(ImGuiKey_Space, scene.body());
+  scene.ui.press_key(ImGuiKey_Space, scene.whole_frame());
   EXPECT_TRUE(scene.app.ptt_active);
-  scene.ui.press_key(ImGuiKey_Space, scene.body());
+  scene.ui.press_key(ImGuiKey_Space, scene.whole_frame());
   EXPECT_FALSE(scene.app.ptt_active);
   EXPECT_EQ(scene.ptt_sent(), (std::vector<bool>{true, false}));
 
@@ -169,9 +160,9 @@ TEST(PushToTalk, NoKeyingWhileTypingOrWithThePointerOffTheWindow) {
   scene.app.port_name.clear();
   const auto before = scene.app.last_user_action;
   scene.settle();
-  scene.ui.click("##port_manual", scene.body());
+  scene.ui.click("##port_manual", scene.whole_frame());
   scene.ui.type_text("/dev/ttyUSB0");
-  scene.ui.press_key(ImGuiKey_Space, scene.body());
+  scene.ui.press_key(ImGuiKey_Space, scene.whole_frame());
   scene.frame();
   EXPECT_FALSE(scene.app.ptt_active);
   EXPECT_EQ(scene.app.port_name, "/dev/ttyUSB0");
@@ -190,11 +181,11 @@ TEST(PushToTalk, NoKeyingWithThePointerOffTheWindowInEitherMode) {
       scene.ui.move_mouse(where);
       scene.frame();
       scene.ui.key_down(ImGuiKey_Space);
-      scene.ui.frames(30, scene.body());  // auto-repeat presses too
+      scene.ui.frames(30, scene.whole_frame());  // auto-repeat presses too
       EXPECT_FALSE(scene.app.ptt_active);
       scene.ui.key_up(ImGuiKey_Space);
       scene.frame();
-      scene.ui.press_key(ImGuiKey_Space, scene.body());
+      scene.ui.press_key(ImGuiKey_Space, scene.whole_frame());
       EXPECT_FALSE(scene.app.ptt_active);
       EXPECT_TRUE(scene.ptt_sent().empty());
     }
@@ -219,7 +210,7 @@ TEST(PushToTalk, CarrierIsReleasedWhereverTheKeyIsLetGo) {
        [](FrameScene& s) {
          s.app.show_comm_window = true;
          s.settle();
-         s.ui.click("##port_manual", s.body());
+         s.ui.click("##port_manual", s.whole_frame());
          s.ui.key_up(ImGuiKey_Space);
        }},
   };
@@ -245,7 +236,7 @@ TEST(TuningShortcuts, WheelAndArrowsTuneOnlyOverTheVfoCard) {
   scene.connect();
   scene.ui.move_mouse(kOverMainPanel);
   scene.ui.wheel(1.0f);
-  scene.ui.press_key(ImGuiKey_UpArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_UpArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.frequency, 14'074'000u);
 
   scene.hover_vfo_card();
@@ -255,15 +246,15 @@ TEST(TuningShortcuts, WheelAndArrowsTuneOnlyOverTheVfoCard) {
   scene.ui.wheel(-1.0f);
   scene.frame();
   EXPECT_EQ(scene.app.frequency, 14'074'000u);
-  scene.ui.press_key(ImGuiKey_LeftArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_LeftArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.vfo_step, 100u);
-  scene.ui.press_key(ImGuiKey_UpArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_UpArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.frequency, 14'074'100u);
-  scene.ui.press_key(ImGuiKey_RightArrow, scene.body());
-  scene.ui.press_key(ImGuiKey_RightArrow, scene.body());
-  scene.ui.press_key(ImGuiKey_RightArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_RightArrow, scene.whole_frame());
+  scene.ui.press_key(ImGuiKey_RightArrow, scene.whole_frame());
+  scene.ui.press_key(ImGuiKey_RightArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.vfo_step, 1u);
-  scene.ui.press_key(ImGuiKey_DownArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_DownArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.frequency, 14'074'099u);
 
   std::vector<std::uint64_t> tuned;
@@ -286,20 +277,20 @@ TEST(TuningShortcuts, StepLadderEndsCustomStepsAndTheLowerLimit) {
     FrameScene scene;
     scene.app.vfo_step = c.step;
     scene.hover_vfo_card();
-    scene.ui.press_key(c.key, scene.body());
+    scene.ui.press_key(c.key, scene.whole_frame());
     EXPECT_EQ(scene.app.vfo_step, c.step_after) << c.step;
   }
 
   FrameScene scene;
   scene.app.vfo_step = 5'000;
   scene.hover_vfo_card();
-  scene.ui.press_key(ImGuiKey_UpArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_UpArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.frequency, 14'079'000u);
   scene.app.frequency = scene.app.frequency_a = 31'000;
-  scene.ui.press_key(ImGuiKey_DownArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_DownArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.frequency, 30'000u);
   scene.app.vfo_step = 1'000'000;
-  scene.ui.press_key(ImGuiKey_DownArrow, scene.body());
+  scene.ui.press_key(ImGuiKey_DownArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.frequency, 30'000u);
 }
 
@@ -319,9 +310,9 @@ TEST(TopBar, EachButtonOpensAndClosesItsWindow) {
   FrameScene scene;
   scene.frame();
   for (const Case& c : cases) {
-    scene.ui.click(c.label, scene.body());
+    scene.ui.click(c.label, scene.whole_frame());
     EXPECT_TRUE(c.flag(scene.app)) << c.label;
-    scene.ui.click(c.label, scene.body());
+    scene.ui.click(c.label, scene.whole_frame());
     EXPECT_FALSE(c.flag(scene.app)) << c.label;
   }
 }
@@ -352,7 +343,7 @@ TEST(TopBar, LampAndStatusFollowTheConnection) {
   EXPECT_FALSE(scene.ui.item(" Connecter le Transceiver ").has_value());
 
   // Disconnecting returns to red and the offline text in the next frame.
-  scene.ui.click(" Déconnecter ", scene.body());
+  scene.ui.click(" Déconnecter ", scene.whole_frame());
   EXPECT_FALSE(scene.app.connected());
   scene.frame();
   EXPECT_TRUE(scene.ui.drawn().find_text("OFFLINE (Prêt sur /dev/ttyUSB0)").has_value());
@@ -537,10 +528,10 @@ TEST(CommWindow, SpeedsAndPortsChangeOnlyWhileDisconnected) {
   scene.app.show_comm_window = true;
   scene.settle();
   scene.click_combo("##baud_cb");
-  scene.ui.click("9600", scene.body());
+  scene.ui.click("9600", scene.whole_frame());
   EXPECT_EQ(scene.app.baud_rate, 9600u);
   scene.click_combo("##port_cb");
-  scene.ui.click("/dev/ttyACM0", scene.body());
+  scene.ui.click("/dev/ttyACM0", scene.whole_frame());
   EXPECT_EQ(scene.app.port_name, "/dev/ttyACM0");
   EXPECT_FALSE(scene.ui.drawn()
                    .find_text("Veuillez vous déconnecter pour modifier ces paramètres.")
@@ -580,13 +571,13 @@ TEST(WikiWindow, ShowsTheFileInMonospaceAndReloadsItOnRequest) {
   ASSERT_TRUE(write_file(scene.dir / "info.txt", "Mes fréquences\n").ok());
   scene.settle();
   EXPECT_FALSE(scene.ui.drawn().find_text("Mes fréquences").has_value());
-  scene.ui.click("Recharger info.txt", scene.body());
+  scene.ui.click("Recharger info.txt", scene.whole_frame());
   scene.frame();
   EXPECT_TRUE(scene.ui.drawn().find_text("Mes fréquences").has_value());
 
   // A file that cannot be read leaves the shown text in place.
   std::filesystem::remove(scene.dir / "info.txt");
-  scene.ui.click("Recharger info.txt", scene.body());
+  scene.ui.click("Recharger info.txt", scene.whole_frame());
   scene.frame();
   EXPECT_EQ(scene.app.wiki_text, "Mes fréquences\n");
   EXPECT_FALSE(std::filesystem::exists(scene.dir / "info.txt"));
@@ -597,7 +588,7 @@ TEST(WikiWindow, ShowsTheFileInMonospaceAndReloadsItOnRequest) {
 TEST(WikiWindow, LongLinesWrapInsideTheScrollingArea) {
   FrameScene scene;
   scene.app.show_wiki_window = true;
-  scene.ui.frames(3, scene.body());
+  scene.ui.frames(3, scene.whole_frame());
   const auto reload = scene.ui.item("Recharger info.txt");
   ASSERT_TRUE(reload.has_value());
   // The window opens 540 points wide, with 8 points of padding each side.

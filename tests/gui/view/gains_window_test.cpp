@@ -14,6 +14,7 @@
 
 #include "../app/app_fixture.hpp"
 #include "radio_journey.hpp"
+#include "station_scene.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/gui/link_news.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
@@ -28,19 +29,11 @@ namespace cmd = comm::command;
 constexpr const char* kTitle = "Réglages Gains & Niveaux";
 constexpr const char* kRfPower = "Puissance Émission RF";
 
-struct GainsScene {
-  TempDir dir;
-  app::ControllerApp app{environment_in(dir)};
-  UiHarness ui;
-  std::optional<FakeLink> link;
-
-  UiHarness::Body body() {
-    return [this] { gui::run_frame(app, ui.fonts()); };
-  }
-  void frame() { ui.frame(body()); }
+struct GainsScene : PanelScene {
   void open() {
     app.show_gains_window = true;
-    ui.frames(3, body());  // a window fitted to its content is drawn from its second frame on
+    ui.frames(3,
+              whole_frame());  // a window fitted to its content is drawn from its second frame on
   }
   Box bar(const char* label) {
     const auto item = ui.item(label);
@@ -49,7 +42,7 @@ struct GainsScene {
   }
   void click_bar_at(const char* label, float fraction) {
     const Box b = bar(label);
-    ui.click_at(ImVec2(b.min.x + fraction * b.width(), b.centre().y), body());
+    ui.click_at(ImVec2(b.min.x + fraction * b.width(), b.centre().y), whole_frame());
   }
   std::vector<std::uint8_t> rf_power_sent() {
     std::vector<std::uint8_t> out;
@@ -122,16 +115,16 @@ TEST(GainsWindow, ShowsTheElevenBarsInOrderWithTheirFieldsColoursAndGaps) {
 
 TEST(GainsWindow, OpensFromTheTopBarAndClosesBothWays) {
   GainsScene scene;
-  scene.ui.frames(2, scene.body());
-  scene.ui.click("Réglages Gains", scene.body());
+  scene.ui.frames(2, scene.whole_frame());
+  scene.ui.click("Réglages Gains", scene.whole_frame());
   EXPECT_TRUE(scene.app.show_gains_window);
-  scene.ui.frames(2, scene.body());
+  scene.ui.frames(2, scene.whole_frame());
   ASSERT_TRUE(scene.ui.item(kRfPower).has_value());
-  scene.ui.click("Réglages Gains", scene.body());
+  scene.ui.click("Réglages Gains", scene.whole_frame());
   EXPECT_FALSE(scene.app.show_gains_window);
 
   scene.open();
-  scene.ui.click("Fermer", scene.body());
+  scene.ui.click("Fermer", scene.whole_frame());
   EXPECT_FALSE(scene.app.show_gains_window);
   scene.frame();
   EXPECT_FALSE(scene.ui.item(kRfPower).has_value());
@@ -139,7 +132,7 @@ TEST(GainsWindow, OpensFromTheTopBarAndClosesBothWays) {
   scene.open();
   const auto close = scene.ui.item(UiHarness::id_of(kTitle, {"#CLOSE"}));
   ASSERT_TRUE(close.has_value());
-  scene.ui.click_at(close->box.centre(), scene.body());
+  scene.ui.click_at(close->box.centre(), scene.whole_frame());
   EXPECT_FALSE(scene.app.show_gains_window);
 }
 

@@ -41,6 +41,7 @@ struct PanelScene {
   UiHarness::Body whole_frame() {
     return [this] { gui::run_frame(app, ui.fonts()); };
   }
+  void frame() { ui.frame(whole_frame()); }
   void connect() { link.emplace(app); }
 
   // The box of the first drawn text equal to `text` in the last frame.
