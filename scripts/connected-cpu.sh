@@ -10,7 +10,8 @@
 # veltrona-frame-stats (the same program with a counter of what its frames draw) when that tool
 # is built, else as veltrona without those counts.
 # PROFILE_DIR=<dir> also records the measured span with perf (perf-<condition>.data) and each
-# thread's context switches and processor ticks before and after it (switches-<condition>-*.txt).
+# thread's context switches and processor ticks before and after it (switches-<condition>-*.txt);
+# NO_PERF=1 writes only the latter.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELTRONA_BUILD_DIR:-$here/build}"
@@ -103,7 +104,7 @@ ask_counter
 frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels); triangles_before=\$(counter triangles); uploads_before=\$(counter uploads)
 switches() { for task in /proc/\$pid/task/*; do echo "\${task##*/} \$(cat \$task/comm) \$(awk '/ctxt_switches/ {s += \$2} END {print s}' \$task/status) \$(awk '{print \$14 + \$15}' \$task/stat)"; done; }
 [ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-before.txt"
-if [ -n "${PROFILE_DIR:-}" ]; then
+if [ -n "${PROFILE_DIR:-}" ] && [ -z "${NO_PERF:-}" ]; then
   perf record -q -g -p \$pid -o "${PROFILE_DIR:-}/perf-$condition.data" -- sleep $span >/dev/null 2>&1
 else
   sleep $span

@@ -17,13 +17,17 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "host/cursor_shapes.hpp"
 #include "host/frame_damage.hpp"
 #include "host/frame_scheduler.hpp"
 #include "host/gl_texture_service.hpp"
@@ -104,7 +108,8 @@ class Session {
   void update_scale();
   void run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close);
   void remember_geometry();
-  void release_canvas() { canvas_.reset(), presenter_.reset(); }
+  // Before the window goes: what was made with its context and its cursors.
+  void release_window_objects() { canvas_.reset(), presenter_.reset(), cursors_.reset(); }
   RepaintHandle repaint_handle() const {
     return RepaintHandle([wake = wake_](std::chrono::milliseconds delay) { wake->request(delay); });
   }
@@ -115,6 +120,7 @@ class Session {
   }
   void input() { wake_->scheduler.note_input(); }
   void frame(gui::HostedApp& app, const gui::TextureService& textures);
+  void start_platform_frame(bool keyboard_decides);
   void draw(int fb_w, int fb_h, std::uint64_t texture_uploads);
   void rebuild_fonts();
 
@@ -138,7 +144,11 @@ class Session {
   bool redraw_whole_ = false;  // asked for through RenderedFrame
   // Kept from GLFW's callbacks: asking the window system every frame costs a round trip each.
   std::pair<int, int> framebuffer_{0, 0};  // pixels
+  std::pair<int, int> window_size_{0, 0};  // screen coordinates
   bool iconified_ = false;
+  PointerTracker pointer_;
+  std::unique_ptr<CursorShapes> cursors_;
+  double last_frame_time_ = 0.0;
 };
 
 void Session::install_callbacks() {
@@ -151,17 +161,21 @@ void Session::install_callbacks() {
     ImGui_ImplGlfw_CharCallback(w, c);
     of(w).input();
   });
-  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
-    ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
+    if (action == GLFW_PRESS || action == GLFW_RELEASE)
+      of(w).pointer_.button(button, action == GLFW_PRESS);
     of(w).input();
   });
   glfwSetScrollCallback(window_, [](GLFWwindow* w, double x, double y) {
     ImGui_ImplGlfw_ScrollCallback(w, x, y);
     of(w).input();
   });
-  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) { of(w).input(); });
+  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+    of(w).pointer_.moved(static_cast<float>(x), static_cast<float>(y));
+    of(w).input();
+  });
   glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
-    ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+    of(w).pointer_.crossed(entered != 0);
     of(w).input();
   });
   glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
@@ -179,7 +193,8 @@ void Session::install_callbacks() {
     of(w).input();
   });
   glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { of(w).remember_geometry(); });
-  glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) {
+  glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+    of(w).window_size_ = {width, height};
     of(w).remember_geometry();
     of(w).input();
   });
@@ -203,6 +218,8 @@ void Session::update_scale() {
   glfwGetWindowSize(window_, &window_w, &window_h);
   glfwGetFramebufferSize(window_, &fb_w, &fb_h);
   framebuffer_ = {fb_w, fb_h};
+  window_size_ = {window_w, window_h};
+  if (!cursors_) cursors_ = std::make_unique<CursorShapes>(window_);
   pixels_per_point_ = xscale > 0.0f ? xscale : 1.0f;
   // Where screen coordinates are pixels (Windows, X11) a point is `xscale` of them; where they
   // already are points (macOS) the framebuffer is the larger one.
@@ -241,9 +258,52 @@ void Session::remember_geometry() {
   if (ImGuiContext* context = ImGui::GetCurrentContext()) gui::mark_settings_dirty(*context);
 }
 
+// What Dear ImGui's GLFW backend would ask the window system at every frame (window and
+// framebuffer sizes, focus, pointer position and buttons) is taken from what the callbacks
+// kept: each question is a round trip to the display server, and frames come 20 to 30 a second
+// while connected.
+void Session::start_platform_frame(bool keyboard_decides) {
+  ImGuiIO& io = ImGui::GetIO();
+  const auto [window_w, window_h] = window_size_;
+  // The backend speaks screen coordinates; the interface speaks logical points.
+  io.DisplaySize = ImVec2(window_w / units_per_point_, window_h / units_per_point_);
+  const auto [fb_w, fb_h] = framebuffer_;
+  if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0)
+    io.DisplayFramebufferScale = ImVec2(fb_w / io.DisplaySize.x, fb_h / io.DisplaySize.y);
+
+  const double now = glfwGetTime();
+  io.DeltaTime = last_frame_time_ > 0.0 && now > last_frame_time_
+                     ? static_cast<float>(now - last_frame_time_)
+                     : 1.0f / 60.0f;
+  last_frame_time_ = now;
+
+  std::optional<bool> over_window_asked;
+  if (keyboard_decides) {
+    // GLFW's hovered attribute: over the window's content, with no other window covering it.
+    over_window_asked = glfwGetWindowAttrib(window_, GLFW_HOVERED) != 0;
+    if (*over_window_asked) {
+      double x = 0.0, y = 0.0;
+      glfwGetCursorPos(window_, &x, &y);
+      pointer_.moved(static_cast<float>(x), static_cast<float>(y));
+    }
+  }
+  const PointerTracker::Frame seen = pointer_.frame(over_window_asked);
+  static_assert(PointerTracker::kButtons <= IM_ARRAYSIZE(io.MouseDown));
+  std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+  std::copy(seen.down.begin(), seen.down.end(), std::begin(io.MouseDown));
+  io.MousePos = seen.pointer.known
+                    ? ImVec2(seen.pointer.x / units_per_point_, seen.pointer.y / units_per_point_)
+                    : ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
 void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
   ImGuiIO& io = ImGui::GetIO();
   if (fonts_built_for_ != pixels_per_point_) rebuild_fonts();
+  // The space bar's push-to-talk depends on the pointer being over the window: a frame with
+  // keyboard news asks the window system itself where the pointer is.
+  const bool keyboard_decides =
+      keys_.pending() ||
+      std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool down) { return down; });
   keys_.feed(io.KeysDown, IM_ARRAYSIZE(io.KeysDown));
   io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
   io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
@@ -251,33 +311,14 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
   io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
 
   ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplGlfw_NewFrame();
-  // The backend speaks screen coordinates; the interface speaks logical points.
-  if (units_per_point_ != 1.0f) {
-    io.DisplaySize =
-        ImVec2(io.DisplaySize.x / units_per_point_, io.DisplaySize.y / units_per_point_);
-    if (io.MousePos.x > -FLT_MAX / 2)
-      io.MousePos = ImVec2(io.MousePos.x / units_per_point_, io.MousePos.y / units_per_point_);
-  }
-  // The backend keeps giving a focused window the cursor's position after it has left; the
-  // interface sees a pointer only while it is over the window (or a button drags).
-  const bool over_window = glfwGetWindowAttrib(window_, GLFW_HOVERED) != 0;
-  const bool button_held =
-      std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool down) { return down; });
-  const FramePointer seen =
-      pointer_for_frame(FramePointer{io.MousePos.x > -FLT_MAX / 2, io.MousePos.x, io.MousePos.y},
-                        over_window, button_held);
-  io.MousePos = seen.known ? ImVec2(seen.x, seen.y) : ImVec2(-FLT_MAX, -FLT_MAX);
-  const auto [fb_w, fb_h] = framebuffer_;
-  if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0)
-    io.DisplayFramebufferScale = ImVec2(fb_w / io.DisplaySize.x, fb_h / io.DisplaySize.y);
-
+  start_platform_frame(keyboard_decides);
   ImGui::NewFrame();
   const std::uint64_t uploads_before = textures.uploads();
   app.update();
   ImGui::Render();
   const std::uint64_t texture_uploads = textures.uploads() - uploads_before;
-  draw(fb_w, fb_h, texture_uploads);
+  draw(framebuffer_.first, framebuffer_.second, texture_uploads);
+  cursors_->show(ImGui::GetMouseCursor());
 
   // What Dear ImGui itself needs next: the blinking text cursor, the delayed save of its
   // interface memory, and the repeats of a held key.
@@ -390,6 +431,19 @@ GLFWwindow* create_window(const HostOptions& options, const WindowGeometry& geom
   return window;
 }
 
+// Mesa's software rasteriser (llvmpipe, on machines without a capable GPU) splits each draw
+// among worker threads. The frames of this program draw a few thousand pixels (a meter, a
+// sweep): waking those threads, twice or more per frame, costs more than drawing on the
+// calling thread. An operator's own LP_NUM_THREADS is kept; other drivers do not read it.
+void draw_software_frames_on_this_thread() {
+  if (std::getenv("LP_NUM_THREADS") != nullptr) return;
+#if defined(_WIN32)
+  _putenv_s("LP_NUM_THREADS", "0");
+#else
+  setenv("LP_NUM_THREADS", "0", 0);
+#endif
+}
+
 // A remembered position is only used while some monitor still shows the window's corner (a
 // monitor unplugged since would otherwise leave the window out of sight).
 bool on_some_monitor(int x, int y) {
@@ -409,6 +463,7 @@ bool on_some_monitor(int x, int y) {
 }  // namespace
 
 int run_window(const HostOptions& options, const AppFactory& create_app, CloseRequest& close) {
+  draw_software_frames_on_this_thread();
   if (!glfwInit()) return fail("aucun affichage graphique disponible", glfw_error_text());
 
   IMGUI_CHECKVERSION();
@@ -470,7 +525,7 @@ int run_window(const HostOptions& options, const AppFactory& create_app, CloseRe
     app->on_exit();
     app.reset();
   }  // the application, then the textures it left, go here with the OpenGL context current
-  session.release_canvas();
+  session.release_window_objects();
 
   session.remember_geometry();
   {
