@@ -38,7 +38,6 @@ void key_transmitter(app::ControllerApp& app, bool on) {
 }  // namespace
 
 bool handle_push_to_talk(app::ControllerApp& app) {
-  if (!app.ptt_active) app.ptt_keyed_by_space = false;
   const int space = ImGui::GetKeyIndex(ImGuiKey_Space);
   const bool may_key = keyboard_is_free() && pointer_over_window();
 
@@ -55,9 +54,12 @@ bool handle_push_to_talk(app::ControllerApp& app) {
     app.ptt_keyed_by_space = true;
     changed = true;
   }
-  const bool released = ImGui::IsKeyReleased(space);
+  // A transmit-state reply the radio sent before it took the keying can clear `ptt_active`
+  // while the space bar is still held (the next reply sets it again): what the space bar keyed
+  // is released when it is let go, whatever the radio said meanwhile.
+  const bool released = app.ptt_active && ImGui::IsKeyReleased(space);
   const bool space_let_go = app.ptt_keyed_by_space && !ImGui::IsKeyDown(space);
-  if (app.ptt_active && (released || space_let_go)) {
+  if (released || space_let_go) {
     key_transmitter(app, false);
     app.ptt_keyed_by_space = false;
     changed = true;

@@ -193,6 +193,7 @@ TEST(PushToTalk, NoKeyingWithThePointerOffTheWindowInEitherMode) {
 }
 
 TEST(PushToTalk, CarrierIsReleasedWhereverTheKeyIsLetGo) {
+  std::optional<Sender<comm::LinkEvent>> radio;
   struct Case {
     const char* what;
     std::function<void(FrameScene&)> let_go;
@@ -206,6 +207,15 @@ TEST(PushToTalk, CarrierIsReleasedWhereverTheKeyIsLetGo) {
          s.ui.key_up(ImGuiKey_Space);
        }},
       {"window lost focus while held", [](FrameScene& s) { s.ui.focus_lost(); }},
+      {"a transmit-state reply from before the keying arrives, then the key is let go",
+       [&radio](FrameScene& s) {
+         auto [events, receiver] = make_channel<comm::LinkEvent>();
+         s.app.link.event_receiver.emplace(std::move(receiver));
+         radio.emplace(std::move(events));  // the link stays up
+         ASSERT_TRUE(radio->send(comm::event::Transmitting{false}));
+         s.frame();
+         s.ui.key_up(ImGuiKey_Space);
+       }},
       {"released while a text field has focus",
        [](FrameScene& s) {
          s.app.show_comm_window = true;
