@@ -105,7 +105,7 @@ frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counte
 switches() { for task in /proc/\$pid/task/*; do echo "\${task##*/} \$(cat \$task/comm) \$(awk '/ctxt_switches/ {s += \$2} END {print s}' \$task/status) \$(awk '{print \$14 + \$15}' \$task/stat)"; done; }
 [ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-before.txt"
 if [ -n "${PROFILE_DIR:-}" ] && [ -z "${NO_PERF:-}" ]; then
-  perf record -q -g -p \$pid -o "${PROFILE_DIR:-}/perf-$condition.data" -- sleep $span >/dev/null 2>&1
+  perf record -q ${PERF_GRAPH:--g} -p \$pid -o "${PROFILE_DIR:-}/perf-$condition.data" -- sleep $span >/dev/null 2>&1
 else
   sleep $span
 fi

@@ -1,5 +1,5 @@
-// The kept picture: one colour renderbuffer behind a framebuffer object, drawn into with
-// Dear ImGui's OpenGL renderer and copied to the back buffer with glBlitFramebuffer.
+// The kept picture: the back buffer, or one colour renderbuffer behind a framebuffer object
+// copied to the back buffer with glBlitFramebuffer; drawn into with Dear ImGui's OpenGL renderer.
 #include "host/picture_canvas.hpp"
 
 #include "host/region_drawing.hpp"
@@ -47,19 +47,34 @@ struct PictureCanvas::Gl {
   }
 };
 
-PictureCanvas::PictureCanvas() : gl_(std::make_unique<Gl>()) {
-  usable_ = gl_->load();
+PictureCanvas::PictureCanvas(Store store) : gl_(std::make_unique<Gl>()), store_(store) {
+  const bool loaded = gl_->load();
+  if (store_ == Store::BackBuffer) {
+    // Nothing to make: the framebuffer functions only name the window's own framebuffer.
+    usable_ = true;
+    if (!loaded) gl_->bind_framebuffer = nullptr;
+    return;
+  }
+  usable_ = loaded;
   if (usable_) gl_->gen_framebuffers(1, &framebuffer_);
 }
 
 PictureCanvas::~PictureCanvas() {
-  if (!usable_) return;
+  if (!usable_ || store_ == Store::BackBuffer) return;
   gl_->bind_framebuffer(GL_FRAMEBUFFER, 0);
   if (colour_ != 0) gl_->delete_renderbuffers(1, &colour_);
   gl_->delete_framebuffers(1, &framebuffer_);
 }
 
 bool PictureCanvas::fit(int width, int height) {
+  if (store_ == Store::BackBuffer) {
+    // The window system makes the back buffer anew at another size.
+    const bool same = sized_ && width == width_ && height == height_;
+    width_ = width;
+    height_ = height;
+    sized_ = true;
+    return !same;
+  }
   if (!usable_ || (width == width_ && height == height_ && colour_ != 0)) return false;
   if (colour_ != 0) gl_->delete_renderbuffers(1, &colour_);
   colour_ = 0;
@@ -86,7 +101,8 @@ bool PictureCanvas::fit(int width, int height) {
 std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
                                  const float clear_colour[4]) {
   if (plan.redraw == Redraw::None) return 0;
-  if (usable_) gl_->bind_framebuffer(GL_FRAMEBUFFER, framebuffer_);
+  if (usable_ && gl_->bind_framebuffer != nullptr)
+    gl_->bind_framebuffer(GL_FRAMEBUFFER, in_back_buffer() ? 0 : framebuffer_);
   const int fb_w = usable_ ? width_ : plan.region.x1;
   const int fb_h = usable_ ? height_ : plan.region.y1;
   glViewport(0, 0, fb_w, fb_h);
@@ -117,7 +133,7 @@ void PictureCanvas::show() {
 }
 
 void PictureCanvas::show(const PixelRect& region) {
-  if (!usable_) return;
+  if (!usable_ || in_back_buffer()) return;
   const PixelRect shown = region.intersected(PixelRect{0, 0, width_, height_});
   if (shown.empty()) return;
   glDisable(GL_SCISSOR_TEST);  // the blit obeys the scissor test too
@@ -132,7 +148,9 @@ void PictureCanvas::show(const PixelRect& region) {
 }
 
 void PictureCanvas::bind_for_reading() const {
-  if (usable_) gl_->bind_framebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  if (!usable_ || gl_->bind_framebuffer == nullptr) return;
+  gl_->bind_framebuffer(GL_READ_FRAMEBUFFER, in_back_buffer() ? 0 : framebuffer_);
+  if (in_back_buffer()) glReadBuffer(GL_BACK);
 }
 
 }  // namespace veltrona::host

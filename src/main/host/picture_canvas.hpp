@@ -1,6 +1,7 @@
-// The window's picture kept in a framebuffer object of its own: frames redraw only their
-// damaged region into it, and it is copied to the back buffer before it is shown (whole before a
-// swap, which keeps nothing of the back buffer; only the region when just that is shown).
+// The window's picture, kept from frame to frame so that a frame redraws only its damaged
+// region. Where frames are shown without a buffer swap (see RegionPresenter) the back buffer
+// itself keeps it; elsewhere a framebuffer object of its own does, copied to the back buffer
+// before it is shown (whole before a swap, which keeps nothing of the back buffer).
 #pragma once
 
 #include <imgui.h>
@@ -14,15 +15,21 @@ namespace veltrona::host {
 
 class PictureCanvas {
  public:
+  enum class Store {
+    OwnFramebuffer,  // the window's buffers are swapped
+    BackBuffer,      // never swapped: the back buffer keeps what was drawn into it
+  };
+
   // Needs the window's OpenGL context current; so does every call and the destructor.
-  PictureCanvas();
+  explicit PictureCanvas(Store store);
   ~PictureCanvas();
   PictureCanvas(const PictureCanvas&) = delete;
   PictureCanvas& operator=(const PictureCanvas&) = delete;
 
-  // False when the driver offers no framebuffer objects (frames are then drawn whole, straight
-  // into the back buffer).
+  // False when the picture is not kept: no framebuffer objects in the driver (frames are then
+  // drawn whole, straight into the back buffer).
   bool usable() const { return usable_; }
+  bool in_back_buffer() const { return store_ == Store::BackBuffer; }
 
   // Gives the canvas this size in pixels. Returns true when its storage was (re)made: the
   // picture it held is gone.
@@ -32,7 +39,8 @@ class PictureCanvas {
   // pixels drawn. `frame` is confined to the parts (see confine_to_parts).
   std::int64_t draw(ImDrawData& frame, const RedrawPlan& plan, const float clear_colour[4]);
 
-  // Copies `region` of the picture (the whole of it by default) into the window's back buffer.
+  // Copies `region` of the picture (the whole of it by default) into the window's back buffer
+  // (where the back buffer keeps the picture, it is there already).
   void show();
   void show(const PixelRect& region);
 
@@ -42,7 +50,9 @@ class PictureCanvas {
  private:
   struct Gl;  // the framebuffer object functions, looked up at run time
   std::unique_ptr<Gl> gl_;
+  Store store_;
   bool usable_ = false;
+  bool sized_ = false;
   unsigned int framebuffer_ = 0;
   unsigned int colour_ = 0;
   int width_ = 0;

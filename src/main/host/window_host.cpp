@@ -336,8 +336,12 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
 // Draws what changed since the last frame shown, and shows it; a frame whose picture equals the
 // one on screen is neither drawn nor swapped.
 void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
-  if (!canvas_) canvas_ = std::make_unique<PictureCanvas>();
   if (!presenter_) presenter_ = std::make_unique<RegionPresenter>();
+  // Shown without swaps, the back buffer keeps the picture itself: nothing to copy into it.
+  if (!canvas_)
+    canvas_ = std::make_unique<PictureCanvas>(presenter_->usable()
+                                                  ? PictureCanvas::Store::BackBuffer
+                                                  : PictureCanvas::Store::OwnFramebuffer);
   ImDrawData& data = *ImGui::GetDrawData();
   FrameChanges changes;
   changes.font_atlas_rebuilt = std::exchange(fonts_rebuilt_, false);
@@ -370,6 +374,9 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   if (show_region) {
     for (const PixelRect& part : plan.parts)
       presenter_->present(part, fb_h);
+  } else if (show && canvas_->in_back_buffer()) {
+    // A swap would leave the back buffer undefined, and with it the kept picture.
+    presenter_->present(PixelRect{0, 0, fb_w, fb_h}, fb_h);
   } else if (show) {
     glfwSwapBuffers(window_);
   }
