@@ -11,7 +11,8 @@
 # is built, else as veltrona without those counts.
 # PROFILE_DIR=<dir> also records the measured span with perf (perf-<condition>.data) and each
 # thread's context switches and processor ticks before and after it (switches-<condition>-*.txt);
-# NO_PERF=1 writes only the latter.
+# NO_PERF=1 writes only the latter; PERF_GRAPH sets how perf records call chains (default -g;
+# "--call-graph dwarf" follows them through libraries built without frame pointers).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELTRONA_BUILD_DIR:-$here/build}"
