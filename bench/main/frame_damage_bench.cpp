@@ -121,6 +121,18 @@ void BM_CompareApplicationFrameWithNewReadings(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareApplicationFrameWithNewReadings)->Unit(benchmark::kMicrosecond);
 
+// Only the S-meter moves: the same triangles, the bar's end elsewhere (most frames while
+// connected).
+void BM_CompareApplicationFrameWithNewSMeterReading(benchmark::State& state) {
+  Interface ui;
+  ui.app.s_meter = 100;
+  const FrameCopy a(ui.ui.settled_frame(ui.body()));
+  ui.app.s_meter = 104;
+  const FrameCopy b(ui.ui.settled_frame(ui.body()));
+  compare_alternating(state, a, b);
+}
+BENCHMARK(BM_CompareApplicationFrameWithNewSMeterReading)->Unit(benchmark::kMicrosecond);
+
 // The readings change under the open scope window: the region is the S-meter's and the
 // frequency readout's, both partly under the window.
 void confine_readings(benchmark::State& state, bool confine) {

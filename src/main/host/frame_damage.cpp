@@ -60,12 +60,16 @@ struct Mesh {
   }
 };
 
+bool same_vertex(const ImDrawVert& a, const ImDrawVert& b) {
+  return std::memcmp(&a, &b, sizeof(ImDrawVert)) == 0;
+}
+
 bool same_triangle(const Mesh& a, const TriangleRef& ta, const Mesh& b, const TriangleRef& tb) {
   const CommandFacts& ca = a.commands[ta.command];
   const CommandFacts& cb = b.commands[tb.command];
   if (ca.texture != cb.texture || !same_vec4(ca.clip, cb.clip)) return false;
   for (int k = 0; k < 3; ++k)
-    if (std::memcmp(&a.vertex(ta, k), &b.vertex(tb, k), sizeof(ImDrawVert)) != 0) return false;
+    if (!same_vertex(a.vertex(ta, k), b.vertex(tb, k))) return false;
   return true;
 }
 
@@ -75,10 +79,9 @@ struct PointBounds {
   bool any = false;
 
   void add(const Mesh& mesh, const TriangleRef& t) {
-    const ImDrawVert& a = mesh.vertex(t, 0);
-    const ImDrawVert& b = mesh.vertex(t, 1);
-    const ImDrawVert& c = mesh.vertex(t, 2);
-    const ImVec4& clip = mesh.commands[t.command].clip;
+    add(mesh.vertex(t, 0), mesh.vertex(t, 1), mesh.vertex(t, 2), mesh.commands[t.command].clip);
+  }
+  void add(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImVec4& clip) {
     const float left = std::max(std::min({a.pos.x, b.pos.x, c.pos.x}), clip.x);
     const float top = std::max(std::min({a.pos.y, b.pos.y, c.pos.y}), clip.y);
     const float right = std::min(std::max({a.pos.x, b.pos.x, c.pos.x}), clip.z);
@@ -138,6 +141,50 @@ void list_damage(Mesh& before, Mesh& after, const PointsToPixels& frame, DamageP
   damage.add(new_part.pixels(frame));
 }
 
+constexpr std::size_t VERTEX_BLOCK = 32;
+
+// Marks in `changed` the vertices that differ between two buffers of `count` vertices, and
+// lists in `blocks` the starts of the blocks of VERTEX_BLOCK that hold them. Long runs of
+// equal vertices are passed over a block at a time.
+void mark_changed_vertices(const ImDrawVert* before, const ImDrawVert* after, std::size_t count,
+                           std::vector<std::uint8_t>& changed, std::vector<std::size_t>& blocks) {
+  changed.assign(count, 0);
+  blocks.clear();
+  for (std::size_t start = 0; start < count; start += VERTEX_BLOCK) {
+    const std::size_t n = std::min(VERTEX_BLOCK, count - start);
+    if (std::memcmp(before + start, after + start, n * sizeof(ImDrawVert)) == 0) continue;
+    blocks.push_back(start);
+    for (std::size_t v = start; v < start + n; ++v)
+      changed[v] = same_vertex(before[v], after[v]) ? 0 : 1;
+  }
+}
+
+// The damage of a draw list whose commands and indices are those it had: the same triangles,
+// some of whose vertices moved or changed colour. A triangle differs exactly when one of its
+// corners does; consecutive differing triangles count as one rectangle, as below.
+void moved_vertices_damage(const ImDrawVert* before, const ImDrawList& after,
+                           const std::vector<std::uint8_t>& changed, const PointsToPixels& frame,
+                           DamageParts& damage) {
+  PointBounds run;
+  for (const ImDrawCmd& cmd : after.CmdBuffer) {
+    const ImDrawIdx* indices = after.IdxBuffer.Data + cmd.IdxOffset;
+    const ImDrawVert* now = after.VtxBuffer.Data + cmd.VtxOffset;
+    const ImDrawVert* was = before + cmd.VtxOffset;
+    const std::uint8_t* moved = changed.data() + cmd.VtxOffset;
+    for (unsigned int i = 0; i + 3 <= cmd.ElemCount; i += 3) {
+      const ImDrawIdx a = indices[i], b = indices[i + 1], c = indices[i + 2];
+      if ((moved[a] | moved[b] | moved[c]) == 0) {
+        if (run.any) damage.add(run.pixels(frame));
+        run = {};
+        continue;
+      }
+      run.add(was[a], was[b], was[c], cmd.ClipRect);
+      run.add(now[a], now[b], now[c], cmd.ClipRect);
+    }
+  }
+  if (run.any) damage.add(run.pixels(frame));
+}
+
 }  // namespace
 
 bool FrameDamage::same_geometry(const ImDrawData& frame, int fb_w, int fb_h) const {
@@ -146,18 +193,19 @@ bool FrameDamage::same_geometry(const ImDrawData& frame, int fb_w, int fb_h) con
          static_cast<std::size_t>(frame.CmdListsCount) == lists_.size();
 }
 
+void FrameDamage::keep_list(const ImDrawList& source, List& kept) {
+  kept.vertices.assign(source.VtxBuffer.begin(), source.VtxBuffer.end());
+  kept.indices.assign(source.IdxBuffer.begin(), source.IdxBuffer.end());
+  kept.commands.clear();
+  for (const ImDrawCmd& cmd : source.CmdBuffer)
+    kept.commands.push_back({cmd.ClipRect, cmd.TextureId, cmd.VtxOffset, cmd.IdxOffset,
+                             cmd.ElemCount, cmd.UserCallback != nullptr});
+}
+
 void FrameDamage::keep(const ImDrawData& frame, int fb_w, int fb_h) {
   lists_.resize(static_cast<std::size_t>(frame.CmdListsCount));
-  for (int l = 0; l < frame.CmdListsCount; ++l) {
-    const ImDrawList& source = *frame.CmdLists[l];
-    List& kept = lists_[static_cast<std::size_t>(l)];
-    kept.vertices.assign(source.VtxBuffer.begin(), source.VtxBuffer.end());
-    kept.indices.assign(source.IdxBuffer.begin(), source.IdxBuffer.end());
-    kept.commands.clear();
-    for (const ImDrawCmd& cmd : source.CmdBuffer)
-      kept.commands.push_back({cmd.ClipRect, cmd.TextureId, cmd.VtxOffset, cmd.IdxOffset,
-                               cmd.ElemCount, cmd.UserCallback != nullptr});
-  }
+  for (int l = 0; l < frame.CmdListsCount; ++l)
+    keep_list(*frame.CmdLists[l], lists_[static_cast<std::size_t>(l)]);
   display_pos_ = frame.DisplayPos;
   display_size_ = frame.DisplaySize;
   scale_ = frame.FramebufferScale;
@@ -184,26 +232,33 @@ RedrawPlan FrameDamage::plan(const ImDrawData& frame, int fb_w, int fb_h,
 
   const PointsToPixels geometry{frame.DisplayPos, frame.FramebufferScale, whole};
   DamageParts damage;
-  bool differs = false;
   for (int l = 0; l < frame.CmdListsCount; ++l) {
     const ImDrawList& now = *frame.CmdLists[l];
     List& kept = lists_[static_cast<std::size_t>(l)];
-    const bool same = static_cast<std::size_t>(now.VtxBuffer.Size) == kept.vertices.size() &&
-                      static_cast<std::size_t>(now.IdxBuffer.Size) == kept.indices.size() &&
-                      static_cast<std::size_t>(now.CmdBuffer.Size) == kept.commands.size() &&
-                      std::equal(now.CmdBuffer.begin(), now.CmdBuffer.end(), kept.commands.begin(),
-                                 [](const ImDrawCmd& a, const Command& b) {
-                                   return same_vec4(a.ClipRect, b.clip) &&
-                                          a.TextureId == b.texture && a.VtxOffset == b.vtx_offset &&
-                                          a.IdxOffset == b.idx_offset &&
-                                          a.ElemCount == b.elem_count;
-                                 }) &&
-                      std::memcmp(now.VtxBuffer.Data, kept.vertices.data(),
-                                  kept.vertices.size() * sizeof(ImDrawVert)) == 0 &&
-                      std::memcmp(now.IdxBuffer.Data, kept.indices.data(),
-                                  kept.indices.size() * sizeof(ImDrawIdx)) == 0;
-    if (same) continue;
-    differs = true;
+    const bool same_triangles =
+        static_cast<std::size_t>(now.VtxBuffer.Size) == kept.vertices.size() &&
+        static_cast<std::size_t>(now.IdxBuffer.Size) == kept.indices.size() &&
+        static_cast<std::size_t>(now.CmdBuffer.Size) == kept.commands.size() &&
+        std::equal(now.CmdBuffer.begin(), now.CmdBuffer.end(), kept.commands.begin(),
+                   [](const ImDrawCmd& a, const Command& b) {
+                     return same_vec4(a.ClipRect, b.clip) && a.TextureId == b.texture &&
+                            a.VtxOffset == b.vtx_offset && a.IdxOffset == b.idx_offset &&
+                            a.ElemCount == b.elem_count;
+                   }) &&
+        std::memcmp(now.IdxBuffer.Data, kept.indices.data(),
+                    kept.indices.size() * sizeof(ImDrawIdx)) == 0;
+    if (same_triangles) {
+      // The common case of a reading or a meter: the same triangles, a few corners elsewhere.
+      // Only the blocks that hold them are taken into the kept copy.
+      mark_changed_vertices(kept.vertices.data(), now.VtxBuffer.Data, kept.vertices.size(),
+                            changed_vertices_, changed_blocks_);
+      if (changed_blocks_.empty()) continue;
+      moved_vertices_damage(kept.vertices.data(), now, changed_vertices_, geometry, damage);
+      for (const std::size_t start : changed_blocks_)
+        std::memcpy(kept.vertices.data() + start, now.VtxBuffer.Data + start,
+                    std::min(VERTEX_BLOCK, kept.vertices.size() - start) * sizeof(ImDrawVert));
+      continue;
+    }
     Mesh before{kept.vertices.data(), kept.indices.data(), {}, {}};
     for (const Command& cmd : kept.commands)
       before.commands.push_back(
@@ -212,6 +267,7 @@ RedrawPlan FrameDamage::plan(const ImDrawData& frame, int fb_w, int fb_h,
     for (const ImDrawCmd& cmd : now.CmdBuffer)
       after.commands.push_back(facts_of(cmd));
     list_damage(before, after, geometry, damage);
+    keep_list(now, kept);
   }
 
   // A texture whose pixels changed: wherever the frame shows it.
@@ -234,7 +290,6 @@ RedrawPlan FrameDamage::plan(const ImDrawData& frame, int fb_w, int fb_h,
     }
   }
 
-  if (differs) keep(frame, fb_w, fb_h);
   const PixelRect bounds = damage.bounds();
   if (bounds.empty()) return {Redraw::None, {}, {}};
   if (damage.parts().size() == 1 && bounds == whole) return {Redraw::Whole, whole, {whole}};

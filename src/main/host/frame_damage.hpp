@@ -57,8 +57,12 @@ class FrameDamage {
 
   bool same_geometry(const ImDrawData& frame, int fb_w, int fb_h) const;
   void keep(const ImDrawData& frame, int fb_w, int fb_h);
+  static void keep_list(const ImDrawList& source, List& kept);
 
   std::vector<List> lists_;
+  // Kept from frame to frame so that comparing allocates nothing.
+  std::vector<std::uint8_t> changed_vertices_;
+  std::vector<std::size_t> changed_blocks_;
   ImVec2 display_pos_, display_size_, scale_;
   int fb_w_ = 0, fb_h_ = 0;
   bool valid_ = false;
