@@ -152,7 +152,8 @@ void confine_readings(benchmark::State& state, bool confine) {
   const veltrona::host::OpaqueInk ink{fonts.TexID, fonts.TexUvWhitePixel};
   for (auto _ : state) {
     work.restore(b);
-    if (confine) veltrona::host::confine_to_parts(work.data(), plan.parts, ink);
+    if (confine)
+      benchmark::DoNotOptimize(veltrona::host::confine_to_parts(work.data(), plan.parts, ink));
     benchmark::DoNotOptimize(work.data());
   }
   double drawn = 0;

@@ -147,7 +147,7 @@ struct Screen {
     if (plan.redraw == Redraw::Whole) {
       shown = whole;
     } else if (plan.redraw == Redraw::Region) {
-      confine_to_parts(data, plan.parts, Picture::ink());
+      const std::vector<PixelRect> to_clear = confine_to_parts(data, plan.parts, Picture::ink());
       colours_drawn.clear();
       for (int l = 0; l < data.CmdListsCount; ++l) {
         const ImDrawList& list = *data.CmdLists[l];
@@ -161,7 +161,7 @@ struct Screen {
                           cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])]
                       .col);
       }
-      for (const PixelRect& part : plan.parts)
+      for (const PixelRect& part : to_clear)
         shown.clear(part);
       shown.draw(data, versioned, texture_version);
     }
@@ -340,7 +340,7 @@ TEST(ConfineToRegion, EachCommandKeepsExactlyItsOwnPixelsInsideTheRegion) {
         list.CmdBuffer = original;
         list.IdxBuffer = original_indices;
         frame.CmdListsCount = 1;
-        confine_to_region(frame, region);
+        (void)confine_to_region(frame, region);
         for (int i = 0; i < original.Size; ++i) {
           const PixelRect whole = scissor_pixels(original[i].ClipRect, origin, scale, fb_w, fb_h);
           const PixelRect confined =
@@ -391,7 +391,7 @@ TEST(ConfineToRegion, TrianglesThatCannotTouchTheRegionAreLeftOut) {
   frame.FramebufferScale = ImVec2(1, 1);
   // Pixels 44..46 across: only the fifth square (40..50) covers them; its neighbours end or
   // start one pixel beyond the one-pixel margin the test allows for rounding.
-  confine_to_region(frame, PixelRect{44, 2, 46, 8});
+  (void)confine_to_region(frame, PixelRect{44, 2, 46, 8});
 
   ASSERT_EQ(list.CmdBuffer[0].ElemCount, 6u);
   for (int i = 0; i < 6; ++i)

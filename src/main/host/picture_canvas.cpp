@@ -110,16 +110,22 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
   std::int64_t pixels = std::int64_t{fb_w} * fb_h;
   if (plan.redraw == Redraw::Region && usable_) {
     pixels = 0;
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelRect& part : plan.parts) {
-      // Scissor rows count from the bottom.
-      glScissor(part.x0, fb_h - part.y1, part.x1 - part.x0, part.y1 - part.y0);
-      glClear(GL_COLOR_BUFFER_BIT);
+    for (const PixelRect& part : plan.parts)
       pixels += part.area();
-    }
-    glDisable(GL_SCISSOR_TEST);
     const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
-    confine_to_parts(frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel});
+    const std::vector<PixelRect> to_clear =
+        confine_to_parts(frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel});
+    // A clear in part is drawn as a rectangle of its own by the software renderer, with its own
+    // state to set up: where a window's opaque background repaints the part, it is left out.
+    if (!to_clear.empty()) {
+      glEnable(GL_SCISSOR_TEST);
+      for (const PixelRect& part : to_clear) {
+        // Scissor rows count from the bottom.
+        glScissor(part.x0, fb_h - part.y1, part.x1 - part.x0, part.y1 - part.y0);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
   } else {
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);

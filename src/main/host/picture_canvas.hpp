@@ -35,8 +35,9 @@ class PictureCanvas {
   // picture it held is gone.
   bool fit(int width, int height);
 
-  // Draws `frame` as `plan` says (clear and draw its parts, or everything) and returns the
-  // pixels drawn. `frame` is confined to the parts (see confine_to_parts).
+  // Draws `frame` as `plan` says (its parts, cleared first where no opaque window background
+  // repaints them; or everything) and returns the pixels drawn. `frame` is confined to the
+  // parts (see confine_to_parts).
   std::int64_t draw(ImDrawData& frame, const RedrawPlan& plan, const float clear_colour[4]);
 
   // Copies `region` of the picture (the whole of it by default) into the window's back buffer

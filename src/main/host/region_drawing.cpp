@@ -145,8 +145,8 @@ void sort_triangles_into(const ImDrawList& list, const ImDrawCmd& cmd,
 
 }  // namespace
 
-void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
-                      const std::optional<OpaqueInk>& ink) {
+std::vector<PixelRect> confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
+                                        const std::optional<OpaqueInk>& ink) {
   // The renderer's own idea of the framebuffer's size.
   const int fb_w = static_cast<int>(frame.DisplaySize.x * frame.FramebufferScale.x);
   const int fb_h = static_cast<int>(frame.DisplaySize.y * frame.FramebufferScale.y);
@@ -158,6 +158,7 @@ void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
     drawn = drawn.united(part);
   // covers[l]: the pixels that lists after l paint over, each with an opaque shape of its own.
   std::vector<std::vector<PixelRect>> covers(static_cast<std::size_t>(frame.CmdListsCount));
+  std::vector<PixelRect> to_clear = parts;
   if (ink) {
     std::vector<PixelRect> later;
     for (int l = frame.CmdListsCount - 1; l >= 0; --l) {
@@ -166,6 +167,10 @@ void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
           opaque_cover(*frame.CmdLists[l], *ink, geometry, fb_w, fb_h).intersected(drawn);
       if (!cover.empty()) later.push_back(cover);
     }
+    std::erase_if(to_clear, [&](const PixelRect& part) {
+      return std::any_of(later.begin(), later.end(),
+                         [&](const PixelRect& cover) { return cover.contains(part); });
+    });
   }
   int lists_kept = 0;
   int indices_kept = 0;
@@ -217,11 +222,12 @@ void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
   frame.TotalVtxCount = 0;
   for (int l = 0; l < lists_kept; ++l)
     frame.TotalVtxCount += frame.CmdLists[l]->VtxBuffer.Size;
+  return to_clear;
 }
 
-void confine_to_region(ImDrawData& frame, const PixelRect& region,
-                       const std::optional<OpaqueInk>& ink) {
-  confine_to_parts(frame, std::vector<PixelRect>{region}, ink);
+std::vector<PixelRect> confine_to_region(ImDrawData& frame, const PixelRect& region,
+                                         const std::optional<OpaqueInk>& ink) {
+  return confine_to_parts(frame, std::vector<PixelRect>{region}, ink);
 }
 
 }  // namespace veltrona::host

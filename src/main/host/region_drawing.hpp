@@ -27,12 +27,14 @@ struct OpaqueInk {
 // cover it in their order, and blends exactly as in a whole redraw. With `ink`, triangles wholly
 // under an opaque shape that a later draw list starts with (a window's background) are left out
 // too: those pixels end up as that shape paints them. Draw lists left with nothing to draw are
-// taken out of `frame`.
-void confine_to_parts(ImDrawData& frame, const std::vector<PixelRect>& parts,
-                      const std::optional<OpaqueInk>& ink = std::nullopt);
+// taken out of `frame`. Gives back the parts that must be cleared before drawing: all of them,
+// except those wholly under one such opaque shape, which replaces whatever was there.
+[[nodiscard]] std::vector<PixelRect> confine_to_parts(
+    ImDrawData& frame, const std::vector<PixelRect>& parts,
+    const std::optional<OpaqueInk>& ink = std::nullopt);
 
 // The same for one rectangle: each command stays one command.
-void confine_to_region(ImDrawData& frame, const PixelRect& region,
-                       const std::optional<OpaqueInk>& ink = std::nullopt);
+[[nodiscard]] std::vector<PixelRect> confine_to_region(
+    ImDrawData& frame, const PixelRect& region, const std::optional<OpaqueInk>& ink = std::nullopt);
 
 }  // namespace veltrona::host
