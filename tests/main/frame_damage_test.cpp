@@ -481,6 +481,51 @@ TEST(FrameDamage, WhatAnOpaqueWindowHidesIsNotDrawnAgain) {
   EXPECT_GT(grow(250), 0) << "the bar reaching out beside a narrower window";
 }
 
+// An opaque window over one side of what changed: the pixels it hides are left to it, the
+// pixels beside it are drawn again, up to its very edge, on whichever side it lies.
+TEST(FrameDamage, AWindowOverOneSideOfAChangeLeavesTheRestDrawn) {
+  struct Placement {
+    const char* side;
+    ImVec2 offset;  // of the window from the bar's start
+    ImVec2 size;
+  };
+  // The bar (redrawn whole when it grows, from its start) grows from 100 to 250 points and is
+  // 12 high; every window reaches well past the bar on the sides it does not cut.
+  const Placement placements[] = {
+      {"over the top half", {-20, -100}, {350, 106}},
+      {"over the bottom half", {-20, 6}, {350, 100}},
+      {"over the left end", {-20, -50}, {140, 110}},
+      {"over the right end", {170, -50}, {300, 110}},
+  };
+  for (const Placement& placement : placements) {
+    SCOPED_TRACE(placement.side);
+    UiHarness ui(ImVec2(640, 400));
+    Screen screen(ui);
+    MeterPanel panel;
+    ImVec2 over{0, 0};
+    const UiHarness::Body body = [&] {
+      panel.body()();
+      ImGui::SetNextWindowPos(over);
+      ImGui::SetNextWindowSize(placement.size);
+      ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.1f, 0.1f, 0.12f, 1.0f));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+      ImGui::Begin("Au-dessus", nullptr,
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar |
+                       ImGuiWindowFlags_NoScrollbar);
+      ImGui::End();
+      ImGui::PopStyleVar();
+      ImGui::PopStyleColor();
+    };
+    screen.frame(body);
+    over = ImVec2(panel.bar_at.x + placement.offset.x, panel.bar_at.y + placement.offset.y);
+    screen.frame(body);
+    screen.frame(body);
+    panel.level = 250;
+    EXPECT_EQ(screen.frame(body).redraw, Redraw::Region);
+    EXPECT_GT(screen.drawn_in(MeterPanel::kBarColour), 0) << "the bar beside the window";
+  }
+}
+
 // The whole interface, frame after frame, with the pointer moving, a window opening, the
 // meters and the radio's readings changing: the kept picture always equals a whole redraw.
 TEST(FrameDamage, TheKeptPictureAlwaysEqualsAWholeRedraw) {

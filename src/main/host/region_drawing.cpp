@@ -117,6 +117,32 @@ struct Piece {
   }
 };
 
+// What of `piece` can still be seen once the opaque shapes `hidden` are painted over it: nothing
+// when one holds it whole, less when one covers it across a whole side. (What is left when a
+// shape covers a middle or a corner is no rectangle; the piece then stays as it is.)
+PixelRect left_visible(PixelRect piece, const std::vector<PixelRect>& hidden) {
+  for (bool narrowed = true; narrowed && !piece.empty();) {
+    narrowed = false;
+    for (const PixelRect& cover : hidden) {
+      if (cover.intersected(piece).empty()) continue;
+      if (cover.contains(piece)) return {};
+      const bool across = cover.x0 <= piece.x0 && cover.x1 >= piece.x1;
+      const bool down = cover.y0 <= piece.y0 && cover.y1 >= piece.y1;
+      const PixelRect before = piece;
+      if (across && cover.y0 <= piece.y0)
+        piece.y0 = cover.y1;
+      else if (across && cover.y1 >= piece.y1)
+        piece.y1 = cover.y0;
+      else if (down && cover.x0 <= piece.x0)
+        piece.x0 = cover.x1;
+      else if (down && cover.x1 >= piece.x1)
+        piece.x1 = cover.x0;
+      narrowed |= !(piece == before);
+    }
+  }
+  return piece.empty() ? PixelRect{} : piece;
+}
+
 // Sorts the triangles of `cmd` into the pieces (empty ones get none): those that can touch the
 // piece's pixels and are not wholly inside one of `hidden`, in their order.
 void sort_triangles_into(const ImDrawList& list, const ImDrawCmd& cmd,
@@ -194,7 +220,7 @@ std::vector<PixelRect> confine_to_parts(ImDrawData& frame, const std::vector<Pix
       const PixelRect clip = scissor_pixels(cmd.ClipRect, pos, scale, fb_w, fb_h);
       bool touches = false;
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        pieces[k].reset(clip.intersected(parts[k]), geometry);
+        pieces[k].reset(left_visible(clip.intersected(parts[k]), hidden), geometry);
         touches |= !pieces[k].pixels.empty();
       }
       if (touches) sort_triangles_into(list, cmd, hidden, geometry, pieces);
