@@ -50,6 +50,30 @@ TEST(DamageParts, SeparateChangesStaySeparateAndTheRestIsMerged) {
   }
 }
 
+// Each rectangle shown is one round trip to the display server: parts near enough are shown
+// as one, parts far apart still one by one.
+TEST(DamageParts, NearPartsAreShownTogether) {
+  const PartsCase cases[] = {
+      {"nothing", {}, {}},
+      {"one part", {{10, 10, 60, 22}}, {{10, 10, 60, 22}}},
+      // The spectrum and the waterfall under it, 30 rows apart, 600 wide: 18 000 px more.
+      {"a plot and the image under it",
+       {{100, 100, 700, 260}, {100, 290, 700, 530}},
+       {{100, 100, 700, 530}}},
+      // A meter at the top left and a readout at the bottom right of a large window.
+      {"far apart",
+       {{10, 10, 60, 22}, {900, 700, 1000, 730}},
+       {{10, 10, 60, 22}, {900, 700, 1000, 730}}},
+      {"two near ones, a far one",
+       {{0, 0, 100, 20}, {1100, 800, 1200, 820}, {0, 40, 100, 60}},
+       {{0, 0, 100, 60}, {1100, 800, 1200, 820}}},
+  };
+  for (const PartsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rectangles_to_show(c.added), c.parts);
+  }
+}
+
 TEST(DamageParts, PartsNeverOverlapAndCoverEverythingAdded) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> position(0, 1200), size(1, 90);

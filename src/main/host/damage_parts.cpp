@@ -49,6 +49,21 @@ void DamageParts::add(const PixelRect& damage) {
   }
 }
 
+std::vector<PixelRect> rectangles_to_show(std::vector<PixelRect> parts) {
+  while (parts.size() > 1) {
+    std::size_t best_i = 0, best_j = 1;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      for (std::size_t j = i + 1; j < parts.size(); ++j)
+        if (const std::int64_t w = waste(parts[i], parts[j]); w < best)
+          best = w, best_i = i, best_j = j;
+    if (best > kShowMergeSlack) break;
+    parts[best_i] = parts[best_i].united(parts[best_j]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best_j));
+  }
+  return parts;
+}
+
 PixelRect DamageParts::bounds() const {
   PixelRect all;
   for (const PixelRect& part : parts_)

@@ -17,6 +17,14 @@ inline constexpr std::size_t kMaxDamageParts = 4;
 // many pixels to their two areas (the glyphs of one text, the cells of one meter).
 inline constexpr std::int64_t kDamageMergeSlack = 2048;
 
+// Showing a rectangle on screen costs a round trip to the display server, about what the server
+// takes to copy this many pixels: parts whose union adds no more are shown as one.
+inline constexpr std::int64_t kShowMergeSlack = 65536;
+
+// The rectangles to show `parts` with once they are drawn (the picture outside them being
+// already on screen): near ones shown together, each time the pair whose union adds least.
+std::vector<PixelRect> rectangles_to_show(std::vector<PixelRect> parts);
+
 class DamageParts {
  public:
   void add(const PixelRect& damage);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "host/cursor_shapes.hpp"
+#include "host/damage_parts.hpp"
 #include "host/frame_damage.hpp"
 #include "host/frame_scheduler.hpp"
 #include "host/gl_texture_service.hpp"
@@ -359,8 +360,10 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   const bool show = plan.redraw != Redraw::None || exposed;
   const bool show_region = show && !exposed && plan.redraw == Redraw::Region && canvas_->usable() &&
                            presenter_->usable();
+  const std::vector<PixelRect> to_show =
+      show_region ? rectangles_to_show(plan.parts) : std::vector<PixelRect>{};
   if (show_region) {
-    for (const PixelRect& part : plan.parts)
+    for (const PixelRect& part : to_show)
       canvas_->show(part);
   } else if (show) {
     canvas_->show();
@@ -372,7 +375,7 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
     options_.after_render(rendered);
   }
   if (show_region) {
-    for (const PixelRect& part : plan.parts)
+    for (const PixelRect& part : to_show)
       presenter_->present(part, fb_h);
   } else if (show && canvas_->in_back_buffer()) {
     // A swap would leave the back buffer undefined, and with it the kept picture.
