@@ -135,13 +135,13 @@ BENCHMARK(BM_CompareApplicationFrameWithNewSMeterReading)->Unit(benchmark::kMicr
 
 // The readings change under the open scope window: the region is the S-meter's and the
 // frequency readout's, both partly under the window.
-void confine_readings(benchmark::State& state, bool confine) {
+void confine_readings(benchmark::State& state, bool confine, bool scope_window = true) {
   Interface ui;
-  ui.app.scope.scope_show_window = true;
+  ui.app.scope.scope_show_window = scope_window;
   ui.app.s_meter = 100;
   const FrameCopy a(ui.ui.settled_frame(ui.body()));
-  ui.app.s_meter = 101;
-  ui.app.frequency = 7'100'000;
+  ui.app.s_meter = 104;
+  if (scope_window) ui.app.frequency = 7'100'000;
   const FrameCopy b(ui.ui.settled_frame(ui.body()));
   FrameDamage damage;
   damage.plan(a.data(), 1300, 900, FrameChanges{});
@@ -149,7 +149,7 @@ void confine_readings(benchmark::State& state, bool confine) {
   if (plan.redraw != Redraw::Region) state.SkipWithError("the readings were not a region");
   FrameCopy work(b.data());
   const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
-  const veltrona::host::OpaqueInk ink{fonts.TexID, fonts.TexUvWhitePixel};
+  const veltrona::host::OpaqueInk ink{fonts.TexID, fonts.TexUvWhitePixel, {}};
   for (auto _ : state) {
     work.restore(b);
     if (confine)
@@ -174,6 +174,12 @@ void BM_RestoreAndConfineReadingsUnderScopeWindow(benchmark::State& state) {
   confine_readings(state, true);
 }
 BENCHMARK(BM_RestoreAndConfineReadingsUnderScopeWindow)->Unit(benchmark::kMicrosecond);
+
+// The S-meter alone moves, with the main window only (most frames while connected).
+void BM_RestoreAndConfineSMeter(benchmark::State& state) {
+  confine_readings(state, true, false);
+}
+BENCHMARK(BM_RestoreAndConfineSMeter)->Unit(benchmark::kMicrosecond);
 
 std::function<void()> button_screen(const veltrona::gui::Fonts& fonts, int highlighted) {
   return [&fonts, highlighted] {

@@ -24,10 +24,13 @@ namespace {
 
 using testing::UiHarness;
 
+// An image all of whose texels are opaque, as the texture service reports them.
+const ImTextureID kOpaqueImage = reinterpret_cast<ImTextureID>(std::uintptr_t{4343});
+
 // A picture drawn from draw data: one number per pixel that depends on every triangle covering
 // the pixel's centre, in order, and on the version of its texture's pixels; a triangle in
-// opaque plain ink (three opaque colours on the font atlas's white pixel) replaces what was
-// there, as it does under the renderer's blending.
+// opaque plain ink (three opaque colours on the font atlas's white pixel), or in opaque colours on
+// an opaque image, replaces what was there, as it does under the renderer's blending.
 struct Picture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
@@ -54,12 +57,13 @@ struct Picture {
             (cmd.TextureId == versioned ? static_cast<std::uint32_t>(texture_version) * 977u : 0u);
         for (unsigned int i = 0; i + 3 <= cmd.ElemCount; i += 3) {
           const ImDrawVert* v[3];
-          bool opaque = cmd.TextureId == ink().texture;
+          const bool plain = cmd.TextureId == ink().texture;
+          bool opaque = plain || cmd.TextureId == kOpaqueImage;
           for (unsigned int k = 0; k < 3; ++k) {
             v[k] = &list.VtxBuffer[static_cast<int>(cmd.VtxOffset +
                                                     list.IdxBuffer[cmd.IdxOffset + i + k])];
-            opaque = opaque && (v[k]->col >> IM_COL32_A_SHIFT) == 255 && v[k]->uv.x == ink().uv.x &&
-                     v[k]->uv.y == ink().uv.y;
+            opaque = opaque && (v[k]->col >> IM_COL32_A_SHIFT) == 255 &&
+                     (!plain || (v[k]->uv.x == ink().uv.x && v[k]->uv.y == ink().uv.y));
           }
           triangle(v, frame, box, texture, opaque);
         }
@@ -69,7 +73,7 @@ struct Picture {
 
   static OpaqueInk ink() {
     const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
-    return {fonts.TexID, fonts.TexUvWhitePixel};
+    return {fonts.TexID, fonts.TexUvWhitePixel, {kOpaqueImage}};
   }
 
   void triangle(const ImDrawVert* const v[3], const ImDrawData& frame, const PixelRect& box,
@@ -130,10 +134,23 @@ struct Screen {
   Picture shown{0, 0};
   ImTextureID versioned = nullptr;
   int texture_version = 0;
-  // The colour of each triangle the last frame drawn in part drew (of its first corner).
-  std::vector<ImU32> colours_drawn;
+  // Each triangle the last frame drawn in part drew: its colour (of its first corner) and the
+  // pixels its command may touch.
+  struct Drawn {
+    ImU32 colour;
+    PixelRect scissor;
+  };
+  std::vector<Drawn> triangles_drawn;
   int drawn_in(ImU32 colour) const {
-    return static_cast<int>(std::count(colours_drawn.begin(), colours_drawn.end(), colour));
+    return static_cast<int>(std::count_if(triangles_drawn.begin(), triangles_drawn.end(),
+                                          [&](const Drawn& d) { return d.colour == colour; }));
+  }
+  // Triangles of `colour` drawn where they may touch `pixels`.
+  int drawn_over(ImU32 colour, const PixelRect& pixels) const {
+    return static_cast<int>(
+        std::count_if(triangles_drawn.begin(), triangles_drawn.end(), [&](const Drawn& d) {
+          return d.colour == colour && !d.scissor.intersected(pixels).empty();
+        }));
   }
 
   // Lays out one frame and draws it as planned; checks the kept picture against a whole
@@ -148,18 +165,21 @@ struct Screen {
       shown = whole;
     } else if (plan.redraw == Redraw::Region) {
       const std::vector<PixelRect> to_clear = confine_to_parts(data, plan.parts, Picture::ink());
-      colours_drawn.clear();
+      triangles_drawn.clear();
       for (int l = 0; l < data.CmdListsCount; ++l) {
         const ImDrawList& list = *data.CmdLists[l];
-        for (const ImDrawCmd& cmd : list.CmdBuffer)
-          if (!scissor_pixels(cmd.ClipRect, data.DisplayPos, data.FramebufferScale, fb_w, fb_h)
-                   .empty())
-            for (unsigned int i = 0; i < cmd.ElemCount; i += 3)
-              colours_drawn.push_back(
-                  list
-                      .VtxBuffer[static_cast<int>(
-                          cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])]
-                      .col);
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+          const PixelRect scissor =
+              scissor_pixels(cmd.ClipRect, data.DisplayPos, data.FramebufferScale, fb_w, fb_h);
+          if (scissor.empty()) continue;
+          for (unsigned int i = 0; i < cmd.ElemCount; i += 3)
+            triangles_drawn.push_back(
+                {list
+                     .VtxBuffer[static_cast<int>(
+                         cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])]
+                     .col,
+                 scissor});
+        }
       }
       for (const PixelRect& part : to_clear)
         shown.clear(part);
@@ -523,6 +543,68 @@ TEST(FrameDamage, AWindowOverOneSideOfAChangeLeavesTheRestDrawn) {
     panel.level = 250;
     EXPECT_EQ(screen.frame(body).redraw, Redraw::Region);
     EXPECT_GT(screen.drawn_in(MeterPanel::kBarColour), 0) << "the bar beside the window";
+  }
+}
+
+// Inside one window, an opaque card with a meter on it and an opaque image: when the meter or
+// the image's pixels change, the window's background under the card or the image is not drawn
+// again (the card and the image paint over it), yet the picture is the one a whole redraw
+// gives. Under an image that lets the background show through, the background is drawn.
+TEST(FrameDamage, WhatAnOpaqueShapePaintsOverIsLeftToIt) {
+  for (const ImTextureID image : {kOpaqueImage, MeterPanel::kImage}) {
+    const bool opaque_image = image == kOpaqueImage;
+    SCOPED_TRACE(opaque_image ? "an opaque image" : "an image that shows through");
+    UiHarness ui(ImVec2(420, 320));
+    Screen screen(ui);
+    screen.versioned = image;
+    const ImVec4 background(0.1f, 0.1f, 0.12f, 1.0f);
+    const ImU32 background_colour = ImGui::ColorConvertFloat4ToU32(background);
+    int level = 100;
+    ImVec2 card_min, card_max, image_min, image_max;
+    const UiHarness::Body body = [&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(420, 320));
+      ImGui::PushStyleColor(ImGuiCol_WindowBg, background);
+      ImGui::Begin("Fond", nullptr,
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar |
+                       ImGuiWindowFlags_NoScrollbar);
+      ImDrawList& draw = *ImGui::GetWindowDrawList();
+      card_min = ImGui::GetCursorScreenPos();
+      card_max = ImVec2(card_min.x + 300, card_min.y + 60);
+      draw.AddRectFilled(card_min, card_max, IM_COL32(28, 28, 33, 255), 8.0f);
+      draw.AddRectFilled(ImVec2(card_min.x + 10, card_min.y + 20),
+                         ImVec2(card_min.x + 10 + static_cast<float>(level), card_min.y + 32),
+                         MeterPanel::kBarColour);
+      ImGui::Dummy(ImVec2(300, 60));
+      image_min = ImGui::GetCursorScreenPos();
+      image_max = ImVec2(image_min.x + 200, image_min.y + 80);
+      ImGui::Image(image, ImVec2(200, 80));
+      ImGui::End();
+      ImGui::PopStyleColor();
+    };
+    // Well inside: clear of the rounded corners and the rounding of pixels.
+    auto inner = [](ImVec2 min, ImVec2 max, int margin) {
+      return PixelRect{static_cast<int>(min.x) + margin, static_cast<int>(min.y) + margin,
+                       static_cast<int>(max.x) - margin, static_cast<int>(max.y) - margin};
+    };
+    screen.frame(body);
+    screen.frame(body);
+
+    level = 180;
+    EXPECT_EQ(screen.frame(body).redraw, Redraw::Region);
+    EXPECT_GT(screen.drawn_in(MeterPanel::kBarColour), 0);
+    EXPECT_EQ(screen.drawn_over(background_colour, inner(card_min, card_max, 4)), 0)
+        << "the window's background drawn under the card";
+
+    ++screen.texture_version;
+    FrameChanges uploaded;
+    uploaded.updated_textures = {image};
+    EXPECT_EQ(screen.frame(body, uploaded).redraw, Redraw::Region);
+    const int under_image = screen.drawn_over(background_colour, inner(image_min, image_max, 1));
+    if (opaque_image)
+      EXPECT_EQ(under_image, 0) << "the window's background drawn under the opaque image";
+    else
+      EXPECT_GT(under_image, 0) << "the background that shows through the image not drawn";
   }
 }
 

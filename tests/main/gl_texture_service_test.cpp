@@ -134,5 +134,25 @@ TEST_F(GlTextures, TexturesLeftAtTheEndAreFreed) {
     EXPECT_EQ(glIsTexture(static_cast<GLuint>(texture)), GL_FALSE) << texture;
 }
 
+// What is drawn with an image whose texels are all opaque hides what lies below: the service
+// knows which images are, as they were last uploaded.
+TEST_F(GlTextures, ImagesWhoseTexelsAreAllOpaqueAreKnown) {
+  GlTextureService textures;
+  std::vector<std::uint8_t> opaque(3 * 2 * 4, 0x40);
+  for (std::size_t alpha = 3; alpha < opaque.size(); alpha += 4)
+    opaque[alpha] = 0xFF;
+  std::vector<std::uint8_t> one_translucent = opaque;
+  one_translucent[4 * 4 + 3] = 0xFE;
+  const auto a = textures.create("opaque", {3, 2, opaque});
+  const auto b = textures.create("translucent", {3, 2, one_translucent});
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(textures.opaque_images(), std::vector<ImTextureID>{textures.imgui_id(*a)});
+  ASSERT_TRUE(textures.update(*a, {3, 2, one_translucent}));
+  ASSERT_TRUE(textures.update(*b, {3, 2, opaque}));
+  EXPECT_EQ(textures.opaque_images(), std::vector<ImTextureID>{textures.imgui_id(*b)});
+  textures.release(*b);
+  EXPECT_TRUE(textures.opaque_images().empty());
+}
+
 }  // namespace
 }  // namespace veltrona::host

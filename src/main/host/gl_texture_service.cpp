@@ -60,6 +60,12 @@ class UploadScope {
   GLint bound_ = 0, alignment_ = 4, row_length_ = 0, skip_pixels_ = 0, skip_rows_ = 0;
 };
 
+bool every_texel_opaque(const gui::TextureImage& image) {
+  for (std::size_t alpha = 3; alpha < image.rgba.size(); alpha += 4)
+    if (image.rgba[alpha] != 0xFF) return false;
+  return true;
+}
+
 void clear_gl_errors() {
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
@@ -96,7 +102,7 @@ std::optional<gui::TextureHandle> GlTextureService::create(std::string_view name
     return std::nullopt;
   }
   const auto handle = static_cast<gui::TextureHandle>(texture);
-  live_[handle] = Texture{std::string(name), image.width, image.height};
+  live_[handle] = Texture{std::string(name), image.width, image.height, every_texel_opaque(image)};
   ++uploads_;
   return handle;
 }
@@ -112,6 +118,7 @@ bool GlTextureService::update(gui::TextureHandle texture, const gui::TextureImag
                     static_cast<GLsizei>(image.height), GL_RGBA, GL_UNSIGNED_BYTE,
                     image.rgba.data());
   }
+  it->second.opaque = every_texel_opaque(image);
   ++uploads_;
   return true;
 }
@@ -122,6 +129,13 @@ void GlTextureService::release(gui::TextureHandle texture) {
   const GLuint name = gl_name(texture);
   glDeleteTextures(1, &name);
   live_.erase(it);
+}
+
+std::vector<ImTextureID> GlTextureService::opaque_images() const {
+  std::vector<ImTextureID> ids;
+  for (const auto& [handle, texture] : live_)
+    if (texture.opaque) ids.push_back(imgui_id(handle));
+  return ids;
 }
 
 ImTextureID GlTextureService::imgui_id(gui::TextureHandle texture) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "veltrona/gui/texture_service.hpp"
 
@@ -25,11 +26,16 @@ class GlTextureService final : public gui::TextureService {
   ImTextureID imgui_id(gui::TextureHandle texture) const override;
   std::uint64_t uploads() const override { return uploads_; }
 
+  // The live textures whose texels are all opaque as last uploaded: what is drawn with one of
+  // them in opaque colours hides what lies below.
+  std::vector<ImTextureID> opaque_images() const;
+
  private:
   struct Texture {
     std::string name;
     std::size_t width = 0;
     std::size_t height = 0;
+    bool opaque = false;
   };
   // Keyed by the GL texture name, which is also the handle.
   std::map<gui::TextureHandle, Texture> live_;

@@ -2,6 +2,8 @@
 // copied to the back buffer with glBlitFramebuffer; drawn into with Dear ImGui's OpenGL renderer.
 #include "host/picture_canvas.hpp"
 
+#include <utility>
+
 #include "host/region_drawing.hpp"
 
 #include <imgui_impl_opengl3.h>
@@ -99,7 +101,8 @@ bool PictureCanvas::fit(int width, int height) {
 }
 
 std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
-                                 const float clear_colour[4]) {
+                                 const float clear_colour[4],
+                                 std::vector<ImTextureID> opaque_images) {
   if (plan.redraw == Redraw::None) return 0;
   if (usable_ && gl_->bind_framebuffer != nullptr)
     gl_->bind_framebuffer(GL_FRAMEBUFFER, in_back_buffer() ? 0 : framebuffer_);
@@ -113,8 +116,8 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
     for (const PixelRect& part : plan.parts)
       pixels += part.area();
     const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
-    const std::vector<PixelRect> to_clear =
-        confine_to_parts(frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel});
+    const std::vector<PixelRect> to_clear = confine_to_parts(
+        frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel, std::move(opaque_images)});
     // A clear in part is drawn as a rectangle of its own by the software renderer, with its own
     // state to set up: where a window's opaque background repaints the part, it is left out.
     if (!to_clear.empty()) {

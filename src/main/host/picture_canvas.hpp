@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "host/frame_damage.hpp"
 
@@ -38,7 +39,9 @@ class PictureCanvas {
   // Draws `frame` as `plan` says (its parts, cleared first where no opaque window background
   // repaints them; or everything) and returns the pixels drawn. `frame` is confined to the
   // parts (see confine_to_parts).
-  std::int64_t draw(ImDrawData& frame, const RedrawPlan& plan, const float clear_colour[4]);
+  // `opaque_images`: the textures whose texels are all opaque.
+  std::int64_t draw(ImDrawData& frame, const RedrawPlan& plan, const float clear_colour[4],
+                    std::vector<ImTextureID> opaque_images);
 
   // Copies `region` of the picture (the whole of it by default) into the window's back buffer
   // (where the back buffer keeps the picture, it is there already).

@@ -107,7 +107,7 @@ class Session {
 
   void install_callbacks();
   void update_scale();
-  void run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close);
+  void run(gui::HostedApp& app, const GlTextureService& textures, CloseRequest& close);
   void remember_geometry();
   // Before the window goes: what was made with its context and its cursors.
   void release_window_objects() { canvas_.reset(), presenter_.reset(), cursors_.reset(); }
@@ -120,9 +120,10 @@ class Session {
     return *static_cast<Session*>(glfwGetWindowUserPointer(window));
   }
   void input() { wake_->scheduler.note_input(); }
-  void frame(gui::HostedApp& app, const gui::TextureService& textures);
+  void frame(gui::HostedApp& app, const GlTextureService& textures);
   void start_platform_frame(bool keyboard_decides);
-  void draw(int fb_w, int fb_h, std::uint64_t texture_uploads);
+  void draw(int fb_w, int fb_h, std::uint64_t texture_uploads,
+            std::vector<ImTextureID> opaque_images);
   void rebuild_fonts();
 
   const HostOptions& options_;
@@ -297,7 +298,7 @@ void Session::start_platform_frame(bool keyboard_decides) {
                     : ImVec2(-FLT_MAX, -FLT_MAX);
 }
 
-void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
+void Session::frame(gui::HostedApp& app, const GlTextureService& textures) {
   ImGuiIO& io = ImGui::GetIO();
   if (fonts_built_for_ != pixels_per_point_) rebuild_fonts();
   // The space bar's push-to-talk depends on the pointer being over the window: a frame with
@@ -318,7 +319,7 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
   app.update();
   ImGui::Render();
   const std::uint64_t texture_uploads = textures.uploads() - uploads_before;
-  draw(framebuffer_.first, framebuffer_.second, texture_uploads);
+  draw(framebuffer_.first, framebuffer_.second, texture_uploads, textures.opaque_images());
   cursors_->show(ImGui::GetMouseCursor());
 
   // What Dear ImGui itself needs next: the blinking text cursor, the delayed save of its
@@ -336,7 +337,8 @@ void Session::frame(gui::HostedApp& app, const gui::TextureService& textures) {
 
 // Draws what changed since the last frame shown, and shows it; a frame whose picture equals the
 // one on screen is neither drawn nor swapped.
-void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
+void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads,
+                   std::vector<ImTextureID> opaque_images) {
   if (!presenter_) presenter_ = std::make_unique<RegionPresenter>();
   // Shown without swaps, the back buffer keeps the picture itself: nothing to copy into it.
   if (!canvas_)
@@ -355,7 +357,7 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   RedrawPlan plan = damage_.plan(data, fb_w, fb_h, changes);
   if (!canvas_->usable() && plan.redraw == Redraw::Region)
     plan = {Redraw::Whole, PixelRect{0, 0, fb_w, fb_h}, {PixelRect{0, 0, fb_w, fb_h}}};
-  const std::int64_t pixels = canvas_->draw(data, plan, kClearColour);
+  const std::int64_t pixels = canvas_->draw(data, plan, kClearColour, std::move(opaque_images));
   const bool exposed = std::exchange(exposed_, false);
   const bool show = plan.redraw != Redraw::None || exposed;
   const bool show_region = show && !exposed && plan.redraw == Redraw::Region && canvas_->usable() &&
@@ -386,7 +388,7 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads) {
   ++frames_;
 }
 
-void Session::run(gui::HostedApp& app, const gui::TextureService& textures, CloseRequest& close) {
+void Session::run(gui::HostedApp& app, const GlTextureService& textures, CloseRequest& close) {
   FrameScheduler& scheduler = wake_->scheduler;
   while (!glfwWindowShouldClose(window_) && !close.requested()) {
     if (scheduler.due() || keys_.pending() || scheduler.news_waiting()) {
