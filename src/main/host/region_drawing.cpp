@@ -1,7 +1,10 @@
 // Cutting commands into one per part: a triangle colours only pixels whose centres it covers,
 // all inside its bounding box, so one whose box misses a part is left out of that part's
 // command. The renderer would clip it away anyway, but only after transforming and setting up
-// each one, which for a small part of a large list is most of the cost.
+// each one, which for a small part of a large list is most of the cost. Where an opaque shape
+// drawn later paints over a part, what comes before it is not drawn there at all: the part is
+// cut into pieces around the shape, since the software renderer's cost is in every pixel of
+// every layer.
 #include "host/region_drawing.hpp"
 
 #include <algorithm>
