@@ -43,6 +43,11 @@ TEST(PanelJourney, ButtonsKnobAndKeyingReachTheRadioAndItsDialReachesTheReadout)
   ui.click("RX ACTIF###keying", journey.body());
   EXPECT_TRUE(journey.radio_received({0x1C, 0x00, 0x01}));
   EXPECT_TRUE(journey.frames_until([&] { return journey.radio->state().transmitting; }));
+  // A transmit-state reply the radio sent just before it took the keying may still come in and
+  // show the receiver until the next poll (80 ms): the button is pressed once those have passed.
+  const auto settled = std::chrono::steady_clock::now() + 250ms;
+  EXPECT_TRUE(journey.frames_until(
+      [&] { return std::chrono::steady_clock::now() >= settled && app.ptt_active; }));
   ui.click("TX ACTIF###keying", journey.body());
   EXPECT_TRUE(journey.radio_received({0x1C, 0x00, 0x00}));
 
