@@ -119,7 +119,8 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
     const std::vector<PixelRect> to_clear = confine_to_parts(
         frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel, std::move(opaque_images)});
     // A clear in part is drawn as a rectangle of its own by the software renderer, with its own
-    // state to set up: where a window's opaque background repaints the part, it is left out.
+    // state to set up: where an opaque shape (a window's background) repaints the part, it is left
+    // out.
     if (!to_clear.empty()) {
       glEnable(GL_SCISSOR_TEST);
       for (const PixelRect& part : to_clear) {
