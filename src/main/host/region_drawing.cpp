@@ -98,7 +98,10 @@ void find_covers(const ImDrawList& list, int l, int c, const OpaqueInk& ink,
   const unsigned int end = whole_command ? cmd.ElemCount : std::min(cmd.ElemCount, 3u);
   unsigned int i = 0;
   while (i + 3 <= end) {
-    if (!opaque(indices[i]) || !opaque(indices[i + 1]) || !opaque(indices[i + 2])) {
+    // A lone triangle (the core of a line, a glyph's half) starts no shape worth a cover.
+    const bool fan =
+        i + 6 <= cmd.ElemCount && indices[i + 3] == indices[i] && indices[i + 4] == indices[i + 2];
+    if (!fan || !opaque(indices[i]) || !opaque(indices[i + 1]) || !opaque(indices[i + 2])) {
       i += 3;
       continue;
     }
