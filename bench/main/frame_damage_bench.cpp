@@ -150,12 +150,13 @@ void confine_readings(benchmark::State& state, bool confine, bool scope_window =
   FrameCopy work(b.data());
   const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
   const veltrona::host::OpaqueInk ink{fonts.TexID, fonts.TexUvWhitePixel, {}};
+  std::size_t to_clear = plan.parts.size();
   for (auto _ : state) {
     work.restore(b);
-    if (confine)
-      benchmark::DoNotOptimize(veltrona::host::confine_to_parts(work.data(), plan.parts, ink));
+    if (confine) to_clear = veltrona::host::confine_to_parts(work.data(), plan.parts, ink).size();
     benchmark::DoNotOptimize(work.data());
   }
+  state.counters["parts_cleared"] = static_cast<double>(to_clear);
   double drawn = 0;
   for (const veltrona::host::PixelRect& part : plan.parts)
     drawn += static_cast<double>(part.area());
