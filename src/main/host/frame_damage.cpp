@@ -141,17 +141,17 @@ void list_damage(Mesh& before, Mesh& after, const PointsToPixels& frame, DamageP
   damage.add(new_part.pixels(frame));
 }
 
-constexpr std::size_t VERTEX_BLOCK = 32;
+constexpr std::size_t kVertexBlock = 32;
 
 // Marks in `changed` the vertices that differ between two buffers of `count` vertices, and
-// lists in `blocks` the starts of the blocks of VERTEX_BLOCK that hold them. Long runs of
+// lists in `blocks` the starts of the blocks of kVertexBlock that hold them. Long runs of
 // equal vertices are passed over a block at a time.
 void mark_changed_vertices(const ImDrawVert* before, const ImDrawVert* after, std::size_t count,
                            std::vector<std::uint8_t>& changed, std::vector<std::size_t>& blocks) {
   changed.assign(count, 0);
   blocks.clear();
-  for (std::size_t start = 0; start < count; start += VERTEX_BLOCK) {
-    const std::size_t n = std::min(VERTEX_BLOCK, count - start);
+  for (std::size_t start = 0; start < count; start += kVertexBlock) {
+    const std::size_t n = std::min(kVertexBlock, count - start);
     if (std::memcmp(before + start, after + start, n * sizeof(ImDrawVert)) == 0) continue;
     blocks.push_back(start);
     for (std::size_t v = start; v < start + n; ++v)
@@ -256,7 +256,7 @@ RedrawPlan FrameDamage::plan(const ImDrawData& frame, int fb_w, int fb_h,
       moved_vertices_damage(kept.vertices.data(), now, changed_vertices_, geometry, damage);
       for (const std::size_t start : changed_blocks_)
         std::memcpy(kept.vertices.data() + start, now.VtxBuffer.Data + start,
-                    std::min(VERTEX_BLOCK, kept.vertices.size() - start) * sizeof(ImDrawVert));
+                    std::min(kVertexBlock, kept.vertices.size() - start) * sizeof(ImDrawVert));
       continue;
     }
     Mesh before{kept.vertices.data(), kept.indices.data(), {}, {}};
