@@ -18,6 +18,20 @@ bool belong_together(const PixelRect& a, const PixelRect& b) {
   return !a.intersected(b).empty() || waste(a, b) <= kDamageMergeSlack;
 }
 
+// The two of at least two rectangles whose union adds least (i < j), and what it adds.
+struct CheapestPair {
+  std::size_t i = 0, j = 1;
+  std::int64_t waste = std::numeric_limits<std::int64_t>::max();
+};
+
+CheapestPair cheapest_pair(const std::vector<PixelRect>& parts) {
+  CheapestPair best;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      if (const std::int64_t w = waste(parts[i], parts[j]); w < best.waste) best = {i, j, w};
+  return best;
+}
+
 }  // namespace
 
 void DamageParts::add(const PixelRect& damage) {
@@ -36,30 +50,20 @@ void DamageParts::add(const PixelRect& damage) {
   }
   parts_.push_back(growing);
   while (parts_.size() > kMaxDamageParts) {
-    std::size_t best_i = 0, best_j = 1;
-    std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-      for (std::size_t j = i + 1; j < parts_.size(); ++j)
-        if (const std::int64_t w = waste(parts_[i], parts_[j]); w < best)
-          best = w, best_i = i, best_j = j;
-    const PixelRect joined = parts_[best_i].united(parts_[best_j]);
-    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(best_j));
-    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(best_i));
+    const CheapestPair best = cheapest_pair(parts_);
+    const PixelRect joined = parts_[best.i].united(parts_[best.j]);
+    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(best.j));
+    parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(best.i));
     add(joined);  // the union may overlap others
   }
 }
 
 std::vector<PixelRect> rectangles_to_show(std::vector<PixelRect> parts) {
   while (parts.size() > 1) {
-    std::size_t best_i = 0, best_j = 1;
-    std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      for (std::size_t j = i + 1; j < parts.size(); ++j)
-        if (const std::int64_t w = waste(parts[i], parts[j]); w < best)
-          best = w, best_i = i, best_j = j;
-    if (best > kShowMergeSlack) break;
-    parts[best_i] = parts[best_i].united(parts[best_j]);
-    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best_j));
+    const CheapestPair best = cheapest_pair(parts);
+    if (best.waste > kShowMergeSlack) break;
+    parts[best.i] = parts[best.i].united(parts[best.j]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best.j));
   }
   return parts;
 }
