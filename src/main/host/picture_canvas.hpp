@@ -36,10 +36,9 @@ class PictureCanvas {
   // picture it held is gone.
   bool fit(int width, int height);
 
-  // Draws `frame` as `plan` says (its parts, cleared first where no opaque window background
-  // repaints them; or everything) and returns the pixels drawn. `frame` is confined to the
-  // parts (see confine_to_parts).
-  // `opaque_images`: the textures whose texels are all opaque.
+  // Draws `frame` as `plan` says (its parts, cleared first where no opaque shape repaints them;
+  // or everything) and returns the pixels drawn. `frame` is confined to the parts (see
+  // confine_to_parts); `opaque_images` are the textures whose texels are all opaque.
   std::int64_t draw(ImDrawData& frame, const RedrawPlan& plan, const float clear_colour[4],
                     std::vector<ImTextureID> opaque_images);
 
