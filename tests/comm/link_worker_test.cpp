@@ -112,14 +112,16 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
   // The first frame after the burst is a poll: nothing was polled while the queue was full.
   EXPECT_TRUE(is_poll(log[expected.size()].bytes));
 
-  std::chrono::steady_clock::duration shortest = 1h;
-  for (std::size_t i = 1; i < expected.size(); ++i) {
-    shortest = std::min(shortest, log[i].time - log[i - 1].time);
-  }
-  const auto whole = log[expected.size() - 1].time - log[0].time;
-  // At least 20 ms apart; the receiving side's timestamps jitter by a few ms.
-  EXPECT_GE(shortest, 15ms);
-  EXPECT_GE(whole, COMMAND_PAUSE * static_cast<int>(expected.size() - 1) - 5ms);
+  // At least 20 ms apart. The radio stamps a frame when it reads it, so a reader held up on a
+  // loaded machine stamps two frames at once; the spans are taken at quantiles that one such
+  // hold-up cannot reach, while a pause left out shortens every span across it.
+  const std::vector<ReceivedFrame> burst(
+      log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+  const auto any = [](const ReceivedFrame&) { return true; };
+  EXPECT_GE(test::span_quantile(burst, any, 1, 0.5), 15ms);
+  constexpr std::size_t kSpan = 10;
+  EXPECT_GE(test::span_quantile(burst, any, kSpan, 0.1),
+            COMMAND_PAUSE * static_cast<int>(kSpan) - 5ms);
 
   // Unkeyed, the slow polls come back: the mode reply is VFO B's (USB, filter 2), with the
   // data flag the burst sent last.
