@@ -1,9 +1,12 @@
 // A Dear ImGui context without a window for benchmarks: 1300 x 900 points, the program's fonts,
-// the pointer resting in the middle, frames run one after the other on demand.
+// the pointer resting in the middle, frames run one after the other on demand. It counts what
+// Dear ImGui allocates, so that a frame that grows its buffers anew each time shows.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "veltrona/gui/fonts.hpp"
@@ -24,12 +27,23 @@ class HeadlessContext {
   // `count` frames of `body`, so that windows sized from their last frame have settled; gives
   // the last one's draw data.
   const ImDrawData& settled_frame(const std::function<void()>& body, int count = 3);
+  // Allocations made through Dear ImGui since the context was created.
+  std::uint64_t allocations() const { return allocations_; }
 
  private:
   ImFontAtlas atlas_;
   gui::Fonts fonts_;
   ImGuiContext* context_ = nullptr;
+  std::uint64_t allocations_ = 0;
+  ImGuiMemAllocFunc previous_alloc_ = nullptr;
+  ImGuiMemFreeFunc previous_free_ = nullptr;
+  void* previous_user_data_ = nullptr;
 };
+
+// Sets the benchmark's counter `allocs_per_frame` from what `ui` allocated over the `frames`
+// frames since it held `before` allocations.
+void count_allocations(benchmark::State& state, const HeadlessContext& ui, std::uint64_t before,
+                       std::int64_t frames);
 
 // `content` inside one undecorated window covering the whole display.
 void in_full_window(const std::function<void()>& content);

@@ -33,6 +33,7 @@
 
 namespace {
 
+using veltrona::bench::count_allocations;
 using veltrona::bench::environment_in;
 using veltrona::bench::HeadlessContext;
 using veltrona::bench::in_full_window;
@@ -76,10 +77,13 @@ void BM_FrameMainPanel(benchmark::State& state) {
   veltrona::app::ControllerApp app(environment_in(dir.path()));
   app.frequency = app.frequency_a = 14'074'000;
   app.s_meter = 140;
+  const auto body = [&] { veltrona::gui::run_frame(app, ui.fonts()); };
+  ui.settled_frame(body);
+  const std::uint64_t allocations = ui.allocations();
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        ui.frame([&] { veltrona::gui::run_frame(app, ui.fonts()); }).TotalVtxCount);
-  count_vertices(state, ui.frame([&] { veltrona::gui::run_frame(app, ui.fonts()); }));
+    benchmark::DoNotOptimize(ui.frame(body).TotalVtxCount);
+  count_allocations(state, ui, allocations, state.iterations());
+  count_vertices(state, ui.frame(body));
 }
 BENCHMARK(BM_FrameMainPanel)->Unit(benchmark::kMicrosecond);
 
@@ -109,8 +113,10 @@ void BM_FrameMemoryWindowAndFiftyStations(benchmark::State& state) {
   app.show_memory_window = true;
   const auto body = [&] { veltrona::gui::run_frame(app, ui.fonts()); };
   ui.settled_frame(body);
+  const std::uint64_t allocations = ui.allocations();
   for (auto _ : state)
     benchmark::DoNotOptimize(ui.frame(body).TotalVtxCount);
+  count_allocations(state, ui, allocations, state.iterations());
   count_vertices(state, ui.frame(body));
   state.counters["memories"] = static_cast<double>(app.memories.size());
   state.counters["stations"] = static_cast<double>(app.nearby_stations.size());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -201,6 +202,13 @@ std::vector<Cover> find_all_covers(const ImDrawData& frame, const std::vector<Pi
   return covers;
 }
 
+template <typename T>
+void copy_into(ImVector<T>& to, const ImVector<T>& from) {
+  to.resize(from.Size);
+  if (from.Size > 0)
+    std::memcpy(to.Data, from.Data, static_cast<std::size_t>(from.size_in_bytes()));
+}
+
 // The clip rectangle that Dear ImGui's OpenGL renderer turns back into exactly the scissor
 // box `p`: half a pixel inside on the truncated edges, a quarter pixel to spare on the widths.
 ImVec4 clip_for(const PixelRect& p, ImVec2 pos, ImVec2 scale) {
@@ -298,10 +306,12 @@ std::vector<PixelRect> confine_to_parts(ImDrawData& frame, const std::vector<Pix
   // Kept from command to command.
   std::vector<Piece> pieces;
   std::vector<PartPieces> cut_parts(parts.size());
+  ImVector<ImDrawCmd> commands;
+  ImVector<ImDrawIdx> indices;
   for (int l = 0; l < frame.CmdListsCount; ++l) {
     ImDrawList& list = *frame.CmdLists[l];
-    ImVector<ImDrawCmd> commands;
-    ImVector<ImDrawIdx> indices;
+    commands.resize(0);
+    indices.resize(0);
     commands.reserve(list.CmdBuffer.Size * static_cast<int>(parts.size()));
     bool draws = false;
     for (int c = 0; c < list.CmdBuffer.Size; ++c) {
@@ -358,8 +368,10 @@ std::vector<PixelRect> confine_to_parts(ImDrawData& frame, const std::vector<Pix
         commands.push_back(out);
       }
     }
-    list.CmdBuffer.swap(commands);
-    list.IdxBuffer.swap(indices);
+    // Copied rather than swapped: the list keeps the room Dear ImGui grew it to, which it
+    // would otherwise grow again, step by step, in every frame.
+    copy_into(list.CmdBuffer, commands);
+    copy_into(list.IdxBuffer, indices);
     // A list with nothing to draw is not even handed to the renderer, which would upload it.
     if (draws) {
       frame.CmdLists[lists_kept++] = &list;

@@ -12,8 +12,11 @@ Frame::Frame(const char* id, const FrameLook& look, float width) : look_(look), 
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   draw_list_ = window->DrawList;
   origin_ = window->DC.CursorPos;
-  splitter_.Split(draw_list_, 2);
-  splitter_.SetCurrentChannel(draw_list_, 1);
+  // The draw list's own splitter keeps its channels' room from frame to frame; a frame inside
+  // another finds it in use and takes its own.
+  splitter_in_use_ = draw_list_->_Splitter._Count > 1 ? &splitter_ : &draw_list_->_Splitter;
+  splitter_in_use_->Split(draw_list_, 2);
+  splitter_in_use_->SetCurrentChannel(draw_list_, 1);
   if (width_ > 0.0f) {
     saved_work_max_x_ = window->WorkRect.Max.x;
     saved_content_max_x_ = window->ContentRegionRect.Max.x;
@@ -38,10 +41,10 @@ Frame::~Frame() {
   const float max_x = width_ > 0.0f ? origin_.x + width_ : content_max.x + look_.margin_x;
   const ImVec2 max(max_x, std::max(content_max.y, origin_.y + look_.margin_y) + look_.margin_y);
 
-  splitter_.SetCurrentChannel(draw_list_, 0);
+  splitter_in_use_->SetCurrentChannel(draw_list_, 0);
   draw_list_->AddRectFilled(origin_, max, look_.fill.packed(), look_.rounding);
   draw_list_->AddRect(origin_, max, look_.border.packed(), look_.rounding, 0, look_.border_width);
-  splitter_.Merge(draw_list_);
+  splitter_in_use_->Merge(draw_list_);
 
   // One item over the whole frame, so that the layout continues below its border.
   window->DC.CursorPos = origin_;

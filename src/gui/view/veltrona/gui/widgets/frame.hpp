@@ -32,6 +32,7 @@ class Frame {
   FrameLook look_;
   ImDrawList* draw_list_ = nullptr;
   ImDrawListSplitter splitter_;
+  ImDrawListSplitter* splitter_in_use_ = nullptr;
   ImVec2 origin_;
   float width_;
   float saved_work_max_x_ = 0.0f;
