@@ -157,6 +157,17 @@ void confine_readings(benchmark::State& state, bool confine, bool scope_window =
     benchmark::DoNotOptimize(work.data());
   }
   state.counters["parts_cleared"] = static_cast<double>(to_clear);
+  // What the renderer is handed: one draw call for each command left with triangles.
+  double draws = 0;
+  double triangles = 0;
+  for (int l = 0; l < work.data().CmdListsCount; ++l) {
+    for (const ImDrawCmd& cmd : work.data().CmdLists[l]->CmdBuffer) {
+      draws += cmd.ElemCount > 0 ? 1 : 0;
+      triangles += cmd.ElemCount / 3;
+    }
+  }
+  state.counters["draws"] = draws;
+  state.counters["triangles"] = triangles;
   double drawn = 0;
   for (const veltrona::host::PixelRect& part : plan.parts)
     drawn += static_cast<double>(part.area());

@@ -401,6 +401,8 @@ TEST(ConfineToRegion, TrianglesThatCannotTouchTheRegionAreLeftOut) {
   far.ElemCount = 6;
   list.CmdBuffer.push_back(far);
   const ImVector<ImDrawIdx> before = list.IdxBuffer;
+  const int index_room = list.IdxBuffer.Capacity;
+  const int command_room = list.CmdBuffer.Capacity;
 
   ImDrawList* lists[] = {&list};
   ImDrawData frame;
@@ -420,6 +422,9 @@ TEST(ConfineToRegion, TrianglesThatCannotTouchTheRegionAreLeftOut) {
                            400, 300),
             PixelRect{})
       << "the far square's command is skipped";
+  // The list keeps the room it had: Dear ImGui fills the same list again in the next frame.
+  EXPECT_GE(list.IdxBuffer.Capacity, index_room);
+  EXPECT_GE(list.CmdBuffer.Capacity, command_room);
 }
 
 // A meter at the top left and a readout at the bottom right change in the same frame: two

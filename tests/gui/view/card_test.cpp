@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "veltrona/gui/theme.hpp"
 #include "veltrona/gui/widgets/card.hpp"
@@ -57,6 +59,49 @@ TEST(Card, InsetsContentNarrowsItsRegionAndCoversTheGivenWidth) {
   ASSERT_NE(at(kCardFill.packed()), colours.end());
   ASSERT_NE(at(kIdleWidgetFill.packed()), colours.end()) << "button fill missing";
   EXPECT_LT(at(kCardFill.packed()), at(kIdleWidgetFill.packed()));
+}
+
+// Dear ImGui's allocations counted while it lives; its own allocator is malloc and free too.
+class CountedAllocations {
+ public:
+  CountedAllocations() {
+    ImGui::GetAllocatorFunctions(&alloc_, &free_, &user_data_);
+    ImGui::SetAllocatorFunctions(
+        [](std::size_t size, void* count) {
+          ++*static_cast<std::uint64_t*>(count);
+          return std::malloc(size);
+        },
+        [](void* memory, void*) { std::free(memory); }, &count_);
+  }
+  ~CountedAllocations() { ImGui::SetAllocatorFunctions(alloc_, free_, user_data_); }
+  CountedAllocations(const CountedAllocations&) = delete;
+  CountedAllocations& operator=(const CountedAllocations&) = delete;
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::uint64_t count_ = 0;
+  ImGuiMemAllocFunc alloc_ = nullptr;
+  ImGuiMemFreeFunc free_ = nullptr;
+  void* user_data_ = nullptr;
+};
+
+// Cards are laid out in every frame: a card's channels keep the room they grew to, so a frame
+// like the last one grows nothing again.
+TEST(Card, AFrameLikeTheLastAllocatesNothing) {
+  UiHarness ui;
+  const auto body = UiHarness::in_window([] {
+    apply_theme(ImGui::GetStyle());
+    const Card card("##card", 300);
+    for (int row = 0; row < 40; ++row) {
+      ImGui::PushID(row);
+      ImGui::Button("rangée", ImVec2(120, 18));
+      ImGui::PopID();
+    }
+  });
+  ui.frames(3, body);
+  const CountedAllocations allocations;
+  ui.frames(2, body);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 TEST(Card, NestedCardsEachDrawTheirFrame) {
