@@ -69,7 +69,9 @@ Picture read_screen(const RenderedFrame& frame) {
   return veltrona::testing::read_current_window(frame.framebuffer_width, frame.framebuffer_height);
 }
 
-// What the frame asked to draw: two frames with the same digest show the same state.
+// What the frame asked to draw: two frames with the same digest show the same state. The
+// callbacks the host puts around opaque images (blending off, then on) are the host's, not the
+// frame's: they are left out.
 std::uint64_t draw_digest() {
   std::uint64_t hash = 1469598103934665603ull;
   const auto mix = [&](const void* data, std::size_t size) {
@@ -83,6 +85,7 @@ std::uint64_t draw_digest() {
     mix(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
     mix(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback != nullptr) continue;
       mix(&cmd.ClipRect, sizeof cmd.ClipRect);
       const ImTextureID texture = cmd.GetTexID();
       mix(&texture, sizeof texture);

@@ -2,9 +2,9 @@
 // copied to the back buffer with glBlitFramebuffer; drawn into with Dear ImGui's OpenGL renderer.
 #include "host/picture_canvas.hpp"
 
-#include <utility>
 
 #include "host/region_drawing.hpp"
+#include "host/unblended_images.hpp"
 
 #include <imgui_impl_opengl3.h>
 
@@ -117,7 +117,7 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
       pixels += part.area();
     const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
     const std::vector<PixelRect> to_clear = confine_to_parts(
-        frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel, std::move(opaque_images)});
+        frame, plan.parts, OpaqueInk{fonts.TexID, fonts.TexUvWhitePixel, opaque_images});
     // A clear in part is drawn as a rectangle of its own by the software renderer, with its own
     // state to set up: where an opaque shape (a window's background) repaints the part, it is left
     // out.
@@ -134,6 +134,7 @@ std::int64_t PictureCanvas::draw(ImDrawData& frame, const RedrawPlan& plan,
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  draw_opaque_images_unblended(frame, opaque_images);
   ImGui_ImplOpenGL3_RenderDrawData(&frame);
   return pixels;
 }

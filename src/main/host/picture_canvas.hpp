@@ -38,7 +38,8 @@ class PictureCanvas {
 
   // Draws `frame` as `plan` says (its parts, cleared first where no opaque shape repaints them;
   // or everything) and returns the pixels drawn. `frame` is confined to the parts (see
-  // confine_to_parts); `opaque_images` are the textures whose texels are all opaque.
+  // confine_to_parts); `opaque_images` are the textures whose texels are all opaque, drawn
+  // without blending where their colour is opaque too.
   std::int64_t draw(ImDrawData& frame, const RedrawPlan& plan, const float clear_colour[4],
                     std::vector<ImTextureID> opaque_images);
 

@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <utility>
 
+#include "host/draw_list_copy.hpp"
 #include "host/frame_damage.hpp"
 
 namespace veltrona::host {
@@ -202,13 +202,6 @@ std::vector<Cover> find_all_covers(const ImDrawData& frame, const std::vector<Pi
   return covers;
 }
 
-template <typename T>
-void copy_into(ImVector<T>& to, const ImVector<T>& from) {
-  to.resize(from.Size);
-  if (from.Size > 0)
-    std::memcpy(to.Data, from.Data, static_cast<std::size_t>(from.size_in_bytes()));
-}
-
 // The clip rectangle that Dear ImGui's OpenGL renderer turns back into exactly the scissor
 // box `p`: half a pixel inside on the truncated edges, a quarter pixel to spare on the widths.
 ImVec4 clip_for(const PixelRect& p, ImVec2 pos, ImVec2 scale) {
@@ -368,8 +361,6 @@ std::vector<PixelRect> confine_to_parts(ImDrawData& frame, const std::vector<Pix
         commands.push_back(out);
       }
     }
-    // Copied rather than swapped: the list keeps the room Dear ImGui grew it to, which it
-    // would otherwise grow again, step by step, in every frame.
     copy_into(list.CmdBuffer, commands);
     copy_into(list.IdxBuffer, indices);
     // A list with nothing to draw is not even handed to the renderer, which would upload it.
