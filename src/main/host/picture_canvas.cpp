@@ -2,7 +2,6 @@
 // copied to the back buffer with glBlitFramebuffer; drawn into with Dear ImGui's OpenGL renderer.
 #include "host/picture_canvas.hpp"
 
-
 #include "host/region_drawing.hpp"
 #include "host/unblended_images.hpp"
 
