@@ -1,5 +1,5 @@
 // What the software renderer spends on the pieces of a scope sweep, drawn through Dear ImGui's
-// OpenGL renderer in a hidden 1300 x 900 window: the waterfall image (475 x 100 texels shown on
+// OpenGL renderer in one hidden 1300 x 900 window: the waterfall image (475 x 100 texels shown on
 // 570 x 120 pixels) blended and without blending, and the spectrum plot with its trace. Needs a
 // display; with Mesa's llvmpipe on the calling thread the times are the rasteriser's own. Run as
 //   xvfb-run -a -s "-screen 0 1400x1000x24" env LIBGL_ALWAYS_SOFTWARE=1 <this program>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/gl_texture_service.hpp"
@@ -33,12 +34,18 @@ class GlScene {
   GlScene() {
     // The rasteriser on this thread, as the program runs it.
     setenv("LP_NUM_THREADS", "0", 0);
-    if (!glfwInit()) return;
+    if (!glfwInit()) {
+      fail();
+      return;
+    }
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     window_ = glfwCreateWindow(kWidth, kHeight, "bench", nullptr, nullptr);
-    if (window_ == nullptr) return;
+    if (window_ == nullptr) {
+      fail();
+      return;
+    }
     glfwMakeContextCurrent(window_);
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -46,6 +53,7 @@ class GlScene {
     io.DisplaySize = ImVec2(kWidth, kHeight);
     io.DeltaTime = 1.0f / 60.0f;
     ready_ = ImGui_ImplOpenGL3_Init("#version 130");
+    if (!ready_) failure_ = "Dear ImGui's OpenGL renderer did not start";
     if (ready_) ImGui_ImplOpenGL3_NewFrame();
     textures_.emplace();
   }
@@ -62,6 +70,8 @@ class GlScene {
   GlScene& operator=(const GlScene&) = delete;
 
   bool ready() const { return ready_; }
+  // Why there is no window, from GLFW.
+  const std::string& failure() const { return failure_; }
   veltrona::host::GlTextureService& textures() { return *textures_; }
 
   // Lays out `content`, then draws it and waits for the renderer to finish.
@@ -78,17 +88,25 @@ class GlScene {
   }
 
  private:
+  void fail() {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    failure_ = std::string("no OpenGL window (run under xvfb-run): ") +
+               (description != nullptr ? description : "no reason given");
+  }
+
   GLFWwindow* window_ = nullptr;
   ImGuiContext* context_ = nullptr;
   bool ready_ = false;
   std::optional<veltrona::host::GlTextureService> textures_;
+  std::string failure_;
 };
 
-// Argument 0: blended; 1: without blending.
-void BM_DrawWaterfallImage(benchmark::State& state) {
-  GlScene scene;
+// One upload of a 475 x 100 waterfall, then the image drawn in each iteration on 570 x 120
+// pixels, blended or as the program draws it (without blending).
+void draw_waterfall_image(benchmark::State& state, GlScene& scene, bool unblended) {
   if (!scene.ready()) {
-    state.SkipWithError("no OpenGL window (run under xvfb-run)");
+    state.SkipWithError(scene.failure().c_str());
     return;
   }
   std::vector<std::uint8_t> rgba;
@@ -103,26 +121,23 @@ void BM_DrawWaterfallImage(benchmark::State& state) {
     return;
   }
   const ImTextureID id = scene.textures().imgui_id(*image);
-  const bool unblended = state.range(0) == 1;
   const auto content = [&] {
     ImGui::GetBackgroundDrawList()->AddImage(id, ImVec2(100, 300), ImVec2(670, 420));
   };
   for (auto _ : state)
     scene.draw(content, unblended);
+  scene.textures().release(*image);
   state.counters["pixels"] = 570 * 120;
 }
-BENCHMARK(BM_DrawWaterfallImage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The plot as the scope window draws it, in a window of its own: its background, grid and
-// marker, and a trace of 475 points (argument 475) or none (argument 0).
-void BM_DrawSpectrumPlot(benchmark::State& state) {
-  GlScene scene;
+// marker, and a trace of `points` points (none: no trace).
+void draw_spectrum_plot(benchmark::State& state, GlScene& scene, std::size_t points) {
   if (!scene.ready()) {
-    state.SkipWithError("no OpenGL window (run under xvfb-run)");
+    state.SkipWithError(scene.failure().c_str());
     return;
   }
-  const std::vector<std::uint8_t> samples =
-      veltrona::bench::varied_sweep(static_cast<std::size_t>(state.range(0)), 7);
+  const std::vector<std::uint8_t> samples = veltrona::bench::varied_sweep(points, 7);
   const auto content = [&] {
     ImGui::SetNextWindowPos(ImVec2(100, 100));
     ImGui::SetNextWindowSize(ImVec2(495, 140));
@@ -133,8 +148,28 @@ void BM_DrawSpectrumPlot(benchmark::State& state) {
   for (auto _ : state)
     scene.draw(content, false);
 }
-BENCHMARK(BM_DrawSpectrumPlot)->Arg(0)->Arg(475)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// One window and context for every benchmark: opening the display again and again is refused
+// now and then by a virtual display.
+int main(int argc, char** argv) {
+  GlScene scene;
+  const auto unit = benchmark::kMicrosecond;
+  benchmark::RegisterBenchmark("BM_DrawWaterfallImage/blended", [&](benchmark::State& state) {
+    draw_waterfall_image(state, scene, false);
+  })->Unit(unit);
+  benchmark::RegisterBenchmark("BM_DrawWaterfallImage/unblended", [&](benchmark::State& state) {
+    draw_waterfall_image(state, scene, true);
+  })->Unit(unit);
+  benchmark::RegisterBenchmark("BM_DrawSpectrumPlot/no_trace", [&](benchmark::State& state) {
+    draw_spectrum_plot(state, scene, 0);
+  })->Unit(unit);
+  benchmark::RegisterBenchmark("BM_DrawSpectrumPlot/trace_475", [&](benchmark::State& state) {
+    draw_spectrum_plot(state, scene, 475);
+  })->Unit(unit);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
