@@ -28,7 +28,7 @@ namespace {
 constexpr int kWidth = 1300;
 constexpr int kHeight = 900;
 
-// A hidden window with its OpenGL context and Dear ImGui's renderer, for one benchmark.
+// A hidden window with its OpenGL context and Dear ImGui's renderer, shared by the benchmarks.
 class GlScene {
  public:
   GlScene() {
@@ -70,7 +70,7 @@ class GlScene {
   GlScene& operator=(const GlScene&) = delete;
 
   bool ready() const { return ready_; }
-  // Why there is no window, from GLFW.
+  // Why the scene is not ready (GLFW's reason when there is no window).
   const std::string& failure() const { return failure_; }
   veltrona::host::GlTextureService& textures() { return *textures_; }
 
