@@ -1,26 +1,9 @@
 // The benchmarks' windowless context.
 #include "support/headless_context.hpp"
 
-#include <cstdlib>
-
 namespace veltrona::bench {
-namespace {
-
-void* counted_alloc(std::size_t size, void* count) {
-  ++*static_cast<std::uint64_t*>(count);
-  return std::malloc(size);
-}
-void counted_free(void* memory, void*) {
-  std::free(memory);
-}
-
-}  // namespace
 
 HeadlessContext::HeadlessContext(ImVec2 display) {
-  // Dear ImGui's own allocator is malloc and free too, so memory taken before may be given back
-  // through these and the other way round.
-  ImGui::GetAllocatorFunctions(&previous_alloc_, &previous_free_, &previous_user_data_);
-  ImGui::SetAllocatorFunctions(counted_alloc, counted_free, &allocations_);
   fonts_ = gui::build_fonts(atlas_, gui::locate_font_files()).fonts;
   context_ = ImGui::CreateContext(&atlas_);
   ImGuiIO& io = ImGui::GetIO();
@@ -32,7 +15,6 @@ HeadlessContext::HeadlessContext(ImVec2 display) {
 
 HeadlessContext::~HeadlessContext() {
   ImGui::DestroyContext(context_);
-  ImGui::SetAllocatorFunctions(previous_alloc_, previous_free_, previous_user_data_);
 }
 
 const ImDrawData& HeadlessContext::frame(const std::function<void()>& body) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "support/imgui_allocations.hpp"
 #include "veltrona/gui/fonts.hpp"
 
 namespace veltrona::bench {
@@ -28,16 +29,14 @@ class HeadlessContext {
   // the last one's draw data.
   const ImDrawData& settled_frame(const std::function<void()>& body, int count = 3);
   // Allocations made through Dear ImGui since the context was created.
-  std::uint64_t allocations() const { return allocations_; }
+  std::uint64_t allocations() const { return allocations_.count(); }
 
  private:
+  // First, so that it counts from the start and goes last.
+  testing::ImGuiAllocations allocations_;
   ImFontAtlas atlas_;
   gui::Fonts fonts_;
   ImGuiContext* context_ = nullptr;
-  std::uint64_t allocations_ = 0;
-  ImGuiMemAllocFunc previous_alloc_ = nullptr;
-  ImGuiMemFreeFunc previous_free_ = nullptr;
-  void* previous_user_data_ = nullptr;
 };
 
 // Sets the benchmark's counter `allocs_per_frame` from what `ui` allocated over the `frames`

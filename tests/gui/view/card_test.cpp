@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
+#include "support/imgui_allocations.hpp"
 #include "veltrona/gui/theme.hpp"
 #include "veltrona/gui/widgets/card.hpp"
 #include "veltrona/testing/ui_harness.hpp"
@@ -61,30 +60,6 @@ TEST(Card, InsetsContentNarrowsItsRegionAndCoversTheGivenWidth) {
   EXPECT_LT(at(kCardFill.packed()), at(kIdleWidgetFill.packed()));
 }
 
-// Dear ImGui's allocations counted while it lives; its own allocator is malloc and free too.
-class CountedAllocations {
- public:
-  CountedAllocations() {
-    ImGui::GetAllocatorFunctions(&alloc_, &free_, &user_data_);
-    ImGui::SetAllocatorFunctions(
-        [](std::size_t size, void* count) {
-          ++*static_cast<std::uint64_t*>(count);
-          return std::malloc(size);
-        },
-        [](void* memory, void*) { std::free(memory); }, &count_);
-  }
-  ~CountedAllocations() { ImGui::SetAllocatorFunctions(alloc_, free_, user_data_); }
-  CountedAllocations(const CountedAllocations&) = delete;
-  CountedAllocations& operator=(const CountedAllocations&) = delete;
-  std::uint64_t count() const { return count_; }
-
- private:
-  std::uint64_t count_ = 0;
-  ImGuiMemAllocFunc alloc_ = nullptr;
-  ImGuiMemFreeFunc free_ = nullptr;
-  void* user_data_ = nullptr;
-};
-
 // Cards are laid out in every frame: a card's channels keep the room they grew to, so a frame
 // like the last one grows nothing again.
 TEST(Card, AFrameLikeTheLastAllocatesNothing) {
@@ -99,7 +74,7 @@ TEST(Card, AFrameLikeTheLastAllocatesNothing) {
     }
   });
   ui.frames(3, body);
-  const CountedAllocations allocations;
+  const testing::ImGuiAllocations allocations;
   ui.frames(2, body);
   EXPECT_EQ(allocations.count(), 0u);
 }
