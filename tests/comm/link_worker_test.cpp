@@ -474,6 +474,13 @@ TEST(LinkWorker, StopWhileBusyEndsAfterTheIntakeAndOneMorePass) {
   std::this_thread::sleep_for(100ms);
   worker.stop_flag->store(true);
   ASSERT_TRUE(worker.wait_until_ended(2s));
+  // The radio reads its port on a thread of its own, which a loaded machine may hold up: the
+  // frames the worker wrote before it ended may reach the log a little later.
+  radio->wait_for_log(
+      [](const std::vector<sim::ReceivedFrame>& log) {
+        return command_frames(log).size() >= 20 && is_poll(log.back().bytes);
+      },
+      2s);
   const auto log = radio->received_frames();
   const auto written = command_frames(log);
   EXPECT_EQ(written.size(), 20u) << "the whole queue is carried out";
