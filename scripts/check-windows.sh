@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Compiles, syntax only, the Windows serial layer, the browser opener, the shared common
-# sources and the window host with the MinGW-w64 cross compiler, so that the Windows build is
-# not broken unseen. The host needs GLFW's headers (a copy of Debian's, alone, so that no other
-# Linux header is seen) and Dear ImGui from .deps/.
+# Compiles, syntax only, every source of the Windows program with the MinGW-w64 cross compiler:
+# the Windows serial layer, the browser opener, the CAT server's Winsock layer and everything
+# shared, so that the Windows build is not broken unseen.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 compiler=x86_64-w64-mingw32-g++
@@ -24,17 +23,31 @@ for file in src/comm/serial/win32/*.cpp src/gui/app/browser/win32/*.cpp src/comm
     status=1
   fi
 done
-# The host uses std::thread and std::mutex, which MinGW has only with its POSIX thread model.
+# Everything else the Windows program is built from: the radio link, the database, the CAT
+# server with its Winsock layer, the application, the view and the window host. They use
+# std::thread and std::mutex, which MinGW has only with its POSIX thread model, and the headers of
+# GLFW, fontconfig, SQLite and libcurl (copies of Debian's, alone, so that no other Linux header
+# is seen) and Dear ImGui from .deps/.
 host_compiler=x86_64-w64-mingw32-g++-posix
 command -v "$host_compiler" >/dev/null || host_compiler=$compiler
-if [ -d /usr/include/GLFW ] && [ -d .deps/imgui/backends ]; then
-  glfw_headers="$(mktemp -d)"
-  trap 'rm -rf "$glfw_headers"' EXIT
-  cp -r /usr/include/GLFW "$glfw_headers/"
-  for file in src/main/host/*.cpp; do
+curl_headers=/usr/include/x86_64-linux-gnu/curl
+[ -d "$curl_headers" ] || curl_headers=/usr/include/curl
+if [ -d /usr/include/GLFW ] && [ -d /usr/include/fontconfig ] && [ -f /usr/include/sqlite3.h ] &&
+  [ -d "$curl_headers" ] && [ -d .deps/imgui/backends ]; then
+  headers="$(mktemp -d)"
+  trap 'rm -rf "$headers"' EXIT
+  cp -r /usr/include/GLFW /usr/include/fontconfig "$curl_headers" /usr/include/sqlite3.h "$headers/"
+  shopt -s nullglob
+  sources=(src/comm/*.cpp src/database/*.cpp src/catserver/*.cpp src/catserver/sockets/win32/*.cpp
+    src/gui/scope/*.cpp src/gui/app/*.cpp src/gui/app/browser/*.cpp src/gui/view/*.cpp
+    src/gui/view/cards/*.cpp src/gui/view/windows/*.cpp src/gui/view/widgets/*.cpp
+    src/main/host/*.cpp src/main/main.cpp)
+  for file in "${sources[@]}"; do
+    # Built into the test harness only.
+    [ "$file" = src/gui/view/widgets/item_hooks.cpp ] && continue
     if "$host_compiler" "${flags[@]}" -Isrc/main -Isrc/gui/view -Isrc/gui/scope -Isrc/database \
-      -Isrc/catserver -I"$glfw_headers" -isystem .deps/imgui -isystem .deps/imgui/backends \
-      -DIMGUI_USE_WCHAR32 "$file"; then
+      -Isrc/catserver -I"$headers" -isystem .deps/imgui -isystem .deps/imgui/backends \
+      -isystem .deps/imgui/misc/cpp -DIMGUI_USE_WCHAR32 "$file"; then
       echo "windows: $file ok"
     else
       echo "windows: $file FAILED" >&2
@@ -42,7 +55,7 @@ if [ -d /usr/include/GLFW ] && [ -d .deps/imgui/backends ]; then
     fi
   done
 else
-  echo "check-windows: GLFW headers or Dear ImGui missing: the window host is not checked" >&2
+  echo "check-windows: GLFW, fontconfig, SQLite or libcurl headers or Dear ImGui missing: the program's other sources are not checked" >&2
   status=1
 fi
 exit $status

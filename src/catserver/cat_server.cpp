@@ -1,26 +1,16 @@
-// The serving thread: one poll() loop over the listening socket, the clients and a wake-up
-// pipe. Each pass is bounded (a few accepts, one read and a limited number of lines per client),
-// so a flooding client cannot starve the others or the stop request.
+// The serving thread: one poll loop over the listening socket, the clients and a wake-up.
+// Each pass is bounded (a few accepts, one read and a limited number of lines per client), so a
+// flooding client cannot starve the others or the stop request.
 #include "veltrona/catserver/cat_server.hpp"
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "veltrona/catserver/tcp_sockets.hpp"
 #include "veltrona/decimal.hpp"
 
 namespace veltrona::catserver {
@@ -35,33 +25,6 @@ constexpr std::size_t kLinesPerPass = 64;
 constexpr int kAcceptsPerPass = 16;
 constexpr auto kLongestWait = std::chrono::milliseconds(250);
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~UniqueFd() { reset(); }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-std::string system_text(int error) {
-  return std::strerror(error);
-}
-
 struct Waiting {
   std::uint64_t ticket;
   Clock::time_point deadline;
@@ -70,7 +33,7 @@ struct Waiting {
 
 struct Client {
   ClientId id;
-  UniqueFd fd;
+  net::Socket socket;
   std::string input;
   bool discarding = false;  // inside an over-long line: dropped up to its end
   std::string output;
@@ -86,8 +49,9 @@ struct Client {
 struct CatServer::Impl {
   CatServerConfig config;
   RepaintHandle wake_gui;
-  UniqueFd listener;
-  UniqueFd wake_read, wake_write;
+  net::SocketLibrary sockets;  // first in, last out: every socket below lives within it
+  net::Socket listener;
+  std::optional<net::Waker> waker;
   std::uint16_t bound_port = 0;
 
   Sender<CatMessage> to_gui;
@@ -114,8 +78,7 @@ struct CatServer::Impl {
         from_server(std::move(ch.second)) {}
 
   void wake() const {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_write.get(), &byte, 1);
+    if (waker) waker->signal();
   }
 
   void tell_gui(CatMessage message) {
@@ -147,13 +110,11 @@ void CatServer::Impl::queue_output(Client& client, std::string_view text) const 
 
 void CatServer::Impl::write_to(Client& client) const {
   while (!client.output.empty() && !client.dead) {
-    const ssize_t sent =
-        ::send(client.fd.get(), client.output.data(), client.output.size(), MSG_NOSIGNAL);
-    if (sent > 0) {
-      client.output.erase(0, static_cast<std::size_t>(sent));
-    } else if (sent < 0 && errno == EINTR) {
-      continue;
-    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    const net::TransferResult sent =
+        net::send_some(client.socket, client.output.data(), client.output.size());
+    if (sent.outcome == net::Transfer::Moved) {
+      client.output.erase(0, sent.bytes);
+    } else if (sent.outcome == net::Transfer::WouldBlock) {
       return;
     } else {
       client.dead = true;
@@ -164,14 +125,12 @@ void CatServer::Impl::write_to(Client& client) const {
 
 void CatServer::Impl::accept_clients() {
   for (int i = 0; i < kAcceptsPerPass; ++i) {
-    UniqueFd fd(::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (fd.get() < 0) return;
+    net::Socket socket = net::accept_client(listener);
+    if (!socket.valid()) return;
     if (clients.size() >= config.max_clients) continue;  // closed at once
-    const int on = 1;
-    ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     Client client;
     client.id = next_client++;
-    client.fd = std::move(fd);
+    client.socket = std::move(socket);
     client.last_heard = Clock::now();
     clients.push_back(std::move(client));
     clients_connected.store(clients.size());
@@ -183,12 +142,12 @@ void CatServer::Impl::read_from(Client& client, Clock::time_point now) {
   if (client.closing || client.input.size() >= kInputLimit) return;
   char buffer[4096];
   const std::size_t room = std::min(sizeof buffer, kInputLimit - client.input.size());
-  const ssize_t got = ::recv(client.fd.get(), buffer, room, 0);
-  if (got > 0) {
-    client.input.append(buffer, static_cast<std::size_t>(got));
+  const net::TransferResult got = net::receive_some(client.socket, buffer, room);
+  if (got.outcome == net::Transfer::Moved) {
+    client.input.append(buffer, got.bytes);
     client.last_heard = now;
     client.silence_reported = false;
-  } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+  } else if (got.outcome != net::Transfer::WouldBlock) {
     client.dead = true;
   }
 }
@@ -294,26 +253,20 @@ int CatServer::Impl::poll_timeout(Clock::time_point now) const {
 }
 
 void CatServer::Impl::run() {
-  pthread_setname_np(pthread_self(), "cat-server");  // found by name in tools and benchmarks
-  std::vector<pollfd> fds;
+  net::name_this_thread("cat-server");  // found by name in tools and benchmarks
+  std::vector<net::PollEntry> entries;
   while (!stop.load()) {
-    fds.clear();
-    fds.push_back({wake_read.get(), POLLIN, 0});
-    fds.push_back({listener.get(), POLLIN, 0});
+    entries.clear();
+    entries.push_back({waker->waitable(), true, false});
+    entries.push_back({listener.get(), true, false});
     for (const Client& client : clients) {
-      short events = 0;
-      if (!client.closing && client.input.size() < kInputLimit) events |= POLLIN;
-      if (!client.output.empty()) events |= POLLOUT;
-      fds.push_back({client.fd.get(), events, 0});
+      entries.push_back({client.socket.get(), !client.closing && client.input.size() < kInputLimit,
+                         !client.output.empty()});
     }
-    const int ready = ::poll(fds.data(), fds.size(), poll_timeout(Clock::now()));
+    const bool polled_well = net::poll_sockets(entries, poll_timeout(Clock::now()));
     if (stop.load()) break;
-    if (ready < 0 && errno != EINTR) break;
-    if (fds[0].revents & POLLIN) {
-      char drain[64];
-      while (::read(wake_read.get(), drain, sizeof drain) > 0) {
-      }
-    }
+    if (!polled_well) break;
+    if (entries[0].readable) waker->drain();
     const Clock::time_point now = Clock::now();
     take_answers();
     std::shared_ptr<const CatSnapshot> state;
@@ -325,9 +278,9 @@ void CatServer::Impl::run() {
     const std::size_t polled = clients.size();
     for (std::size_t i = 0; i < polled; ++i) {
       Client& client = clients[i];
-      const short revents = fds[i + 2].revents;
-      if (revents & (POLLERR | POLLNVAL)) client.dead = true;
-      if (revents & (POLLIN | POLLHUP)) read_from(client, now);
+      const net::PollEntry& entry = entries[i + 2];
+      if (entry.broken) client.dead = true;
+      if (entry.readable) read_from(client, now);
       handle_lines(client, *state, now);
       write_to(client);
     }
@@ -335,7 +288,7 @@ void CatServer::Impl::run() {
     for (Client& client : clients)
       write_to(client);
     drop_finished_clients();
-    if (fds[1].revents & POLLIN) accept_clients();
+    if (entries[1].readable) accept_clients();
   }
   for (const Client& client : clients)
     (void)to_gui.send(CatClientGone{client.id});
@@ -345,33 +298,16 @@ void CatServer::Impl::run() {
 
 Result<std::unique_ptr<CatServer>> CatServer::start(const CatServerConfig& config,
                                                     RepaintHandle wake_gui) {
-  const std::string where = config.address + ":" + std::to_string(config.port);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(config.port);
-  if (::inet_pton(AF_INET, config.address.c_str(), &address.sin_addr) != 1)
-    return Error{"adresse d'écoute invalide : " + config.address};
-
   auto impl = std::make_unique<Impl>(config, std::move(wake_gui), make_channel<CatMessage>());
-  impl->listener = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (impl->listener.get() < 0) return Error{"écoute impossible : " + system_text(errno)};
-  const int on = 1;
-  ::setsockopt(impl->listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (::bind(impl->listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
-          0 ||
-      ::listen(impl->listener.get(), 8) != 0) {
-    return Error{"écoute impossible sur " + where + " : " + system_text(errno)};
-  }
-  sockaddr_in bound{};
-  socklen_t length = sizeof bound;
-  ::getsockname(impl->listener.get(), reinterpret_cast<sockaddr*>(&bound), &length);
-  impl->bound_port = ntohs(bound.sin_port);
-
-  int pipe_ends[2];
-  if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0)
-    return Error{"écoute impossible : " + system_text(errno)};
-  impl->wake_read = UniqueFd(pipe_ends[0]);
-  impl->wake_write = UniqueFd(pipe_ends[1]);
+  if (!impl->sockets.failure().empty())
+    return Error{"écoute impossible : " + impl->sockets.failure()};
+  Result<net::Socket> listener = net::listen_on(config.address, config.port, 8);
+  if (!listener) return Error{listener.error()};
+  impl->listener = std::move(listener).value();
+  impl->bound_port = net::local_port(impl->listener);
+  Result<net::Waker> waker = net::Waker::create();
+  if (!waker) return Error{waker.error()};
+  impl->waker.emplace(std::move(waker).value());
 
   Impl* running = impl.get();
   impl->thread = std::thread([running] { running->run(); });
@@ -423,10 +359,8 @@ Result<ListenAddress> parse_listen_address(std::string_view text,
       colon == std::string_view::npos ? text : text.substr(colon + 1);
   const auto port = parse_unsigned(port_text, 65535);
   if (!port || *port == 0) return Error{"port invalide : " + std::string(port_text)};
-  in_addr parsed{};
   const std::string address_text(address);
-  if (::inet_pton(AF_INET, address_text.c_str(), &parsed) != 1)
-    return Error{"adresse invalide : " + address_text};
+  if (!net::is_ipv4_address(address_text)) return Error{"adresse invalide : " + address_text};
   return ListenAddress{address_text, static_cast<std::uint16_t>(*port)};
 }
 
