@@ -81,17 +81,23 @@ struct WakeState {
   std::thread::id gui_thread = std::this_thread::get_id();
 
   void request(std::chrono::milliseconds delay) {
+    // The GUI thread's own requests (several a frame) only touch the lock-free scheduler, and
+    // that thread alone ends the window: they take no lock, so they never wait while a worker
+    // holds it to post its wake-up to the display server.
+    if (std::this_thread::get_id() == gui_thread) {
+      scheduler.request(delay);
+      return;
+    }
     std::lock_guard lock(mutex);
     if (!alive) return;
-    const bool other_thread = std::this_thread::get_id() != gui_thread;
-    if (other_thread && delay <= std::chrono::milliseconds(0)) {
+    if (delay <= std::chrono::milliseconds(0)) {
       if (!scheduler.news_waiting()) {
         scheduler.announce_news();
         glfwPostEmptyEvent();
       }
       return;
     }
-    if (scheduler.request(delay) && other_thread) glfwPostEmptyEvent();
+    if (scheduler.request(delay)) glfwPostEmptyEvent();
   }
 };
 
