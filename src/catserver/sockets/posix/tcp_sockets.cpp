@@ -12,8 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
-
 namespace veltrona::catserver::net {
 
 namespace {
@@ -23,16 +21,6 @@ std::string system_text(int error) {
 }
 
 }  // namespace
-
-Socket::Socket(Socket&& other) noexcept : handle_(std::exchange(other.handle_, invalid_handle())) {}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    reset();
-    handle_ = std::exchange(other.handle_, invalid_handle());
-  }
-  return *this;
-}
 
 bool Socket::valid() const {
   return handle_ >= 0;

@@ -1,19 +1,12 @@
 // The CAT server's sockets over Winsock: WSAPoll, and for the wake-up a UDP socket connected to
 // itself on the loopback address (WSAPoll waits on sockets only).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include "veltrona/catserver/tcp_sockets.hpp"
 
-#include <utility>
-
+// <windows.h>, lean: it brings no Winsock of its own, so Winsock 2 may follow it.
 #include "veltrona/win32_text.hpp"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 namespace veltrona::catserver::net {
 
@@ -33,16 +26,6 @@ bool make_non_blocking(SOCKET socket) {
 }
 
 }  // namespace
-
-Socket::Socket(Socket&& other) noexcept : handle_(std::exchange(other.handle_, invalid_handle())) {}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    reset();
-    handle_ = std::exchange(other.handle_, invalid_handle());
-  }
-  return *this;
-}
 
 bool Socket::valid() const {
   return native(handle_) != INVALID_SOCKET;
