@@ -1,7 +1,9 @@
-// What the software renderer spends on the pieces of a scope sweep, drawn through Dear ImGui's
-// OpenGL renderer in one hidden 1300 x 900 window: the waterfall image (475 x 100 texels shown on
-// 570 x 120 pixels) blended and without blending, and the spectrum plot with its trace. Needs a
-// display; with Mesa's llvmpipe on the calling thread the times are the rasteriser's own. Run as
+// What the software renderer spends, through Dear ImGui's OpenGL renderer in one hidden
+// 1300 x 900 window, on the pieces of a scope sweep: the waterfall image (475 x 100 texels shown
+// on 570 x 120 pixels) blended and without blending, and the spectrum plot with its trace; and
+// the main panel's most frequent frame while connected, a new S-meter reading laid out, compared
+// and drawn in part by the kept picture, end to end. Needs a display; with Mesa's llvmpipe on
+// the calling thread the times are the rasteriser's own. Run as
 //   xvfb-run -a -s "-screen 0 1400x1000x24" env LIBGL_ALWAYS_SOFTWARE=1 <this program>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -18,9 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_damage.hpp"
 #include "host/gl_texture_service.hpp"
+#include "host/picture_canvas.hpp"
 #include "host/unblended_images.hpp"
 #include "support/app_session.hpp"
+#include "veltrona/app/controller_app.hpp"
+#include "veltrona/gui/fonts.hpp"
+#include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/gui/widgets/scope_views.hpp"
 
 namespace {
@@ -52,6 +59,7 @@ class GlScene {
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(kWidth, kHeight);
     io.DeltaTime = 1.0f / 60.0f;
+    fonts_ = veltrona::gui::build_fonts(*io.Fonts, veltrona::gui::locate_font_files()).fonts;
     ready_ = ImGui_ImplOpenGL3_Init("#version 130");
     if (!ready_) failure_ = "Dear ImGui's OpenGL renderer did not start";
     if (ready_) ImGui_ImplOpenGL3_NewFrame();
@@ -73,6 +81,7 @@ class GlScene {
   // Why the scene is not ready (GLFW's reason when there is no window).
   const std::string& failure() const { return failure_; }
   veltrona::host::GlTextureService& textures() { return *textures_; }
+  const veltrona::gui::Fonts& fonts() const { return fonts_; }
 
   // Lays out `content`, then draws it and waits for the renderer to finish.
   void draw(const std::function<void()>& content, bool unblended_images) {
@@ -99,6 +108,7 @@ class GlScene {
   ImGuiContext* context_ = nullptr;
   bool ready_ = false;
   std::optional<veltrona::host::GlTextureService> textures_;
+  veltrona::gui::Fonts fonts_;
   std::string failure_;
 };
 
@@ -149,6 +159,52 @@ void draw_spectrum_plot(benchmark::State& state, GlScene& scene, std::size_t poi
     scene.draw(content, false);
 }
 
+// The main panel of a record with no port, its S-meter reading moving between 100 and 104 in
+// every frame: each frame is laid out, compared with the last, drawn in part by the program's
+// own canvas, and the renderer waited for. A hot loop: in the program, frames come 20 a second
+// with the caches cold, and each costs several times this.
+void draw_s_meter_frame(benchmark::State& state, GlScene& scene) {
+  if (!scene.ready()) {
+    state.SkipWithError(scene.failure().c_str());
+    return;
+  }
+  veltrona::app::AppEnvironment environment;
+  environment.list_ports = []() -> veltrona::Result<std::vector<std::string>> {
+    return std::vector<std::string>{};
+  };
+  veltrona::app::ControllerApp app(std::move(environment));
+  const auto lay_out = [&]() -> ImDrawData& {
+    ImGui::NewFrame();
+    veltrona::gui::run_frame(app, scene.fonts());
+    ImGui::Render();
+    return *ImGui::GetDrawData();
+  };
+  veltrona::host::FrameDamage damage;
+  veltrona::host::PictureCanvas canvas(veltrona::host::PictureCanvas::Store::BackBuffer);
+  (void)canvas.fit(kWidth, kHeight);
+  // Some items lay out from the previous frame's sizes: a few whole frames first.
+  for (int i = 0; i < 3; ++i) {
+    ImDrawData& data = lay_out();
+    veltrona::host::FrameChanges changes;
+    changes.picture_lost = i == 0;
+    (void)canvas.draw(data, damage.plan(data, kWidth, kHeight, changes),
+                      veltrona::host::kWindowClearColour, {});
+  }
+  double pixels = 0;
+  for (auto _ : state) {
+    app.s_meter = app.s_meter == 100 ? 104 : 100;
+    ImDrawData& data = lay_out();
+    const veltrona::host::RedrawPlan plan = damage.plan(data, kWidth, kHeight, {});
+    if (plan.redraw != veltrona::host::Redraw::Region) {
+      state.SkipWithError("the new reading was not drawn in part");
+      break;
+    }
+    pixels = static_cast<double>(canvas.draw(data, plan, veltrona::host::kWindowClearColour, {}));
+    glFinish();
+  }
+  state.counters["pixels"] = pixels;
+}
+
 }  // namespace
 
 // One window and context for every benchmark: opening the display again and again is refused
@@ -167,6 +223,9 @@ int main(int argc, char** argv) {
   })->Unit(unit);
   benchmark::RegisterBenchmark("BM_DrawSpectrumPlot/trace_475", [&](benchmark::State& state) {
     draw_spectrum_plot(state, scene, 475);
+  })->Unit(unit);
+  benchmark::RegisterBenchmark("BM_SMeterFrameDrawnInPart", [&](benchmark::State& state) {
+    draw_s_meter_frame(state, scene);
   })->Unit(unit);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,10 @@
 
 namespace veltrona::host {
 
+// What the window is cleared to: the toolkit's default, unmultiplied RGBA (12, 12, 12, 180).
+inline constexpr float kWindowClearColour[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f,
+                                                180 / 255.0f};
+
 class PictureCanvas {
  public:
   enum class Store {

@@ -44,8 +44,6 @@ namespace veltrona::host {
 
 namespace {
 
-constexpr float kClearColour[4] = {12 / 255.0f, 12 / 255.0f, 12 / 255.0f, 180 / 255.0f};
-
 std::string glfw_error_text() {
   const char* description = nullptr;
   glfwGetError(&description);
@@ -363,7 +361,8 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads,
   RedrawPlan plan = damage_.plan(data, fb_w, fb_h, changes);
   if (!canvas_->usable() && plan.redraw == Redraw::Region)
     plan = {Redraw::Whole, PixelRect{0, 0, fb_w, fb_h}, {PixelRect{0, 0, fb_w, fb_h}}};
-  const std::int64_t pixels = canvas_->draw(data, plan, kClearColour, std::move(opaque_images));
+  const std::int64_t pixels =
+      canvas_->draw(data, plan, kWindowClearColour, std::move(opaque_images));
   const bool exposed = std::exchange(exposed_, false);
   const bool show = plan.redraw != Redraw::None || exposed;
   const bool show_region = show && !exposed && plan.redraw == Redraw::Region && canvas_->usable() &&
