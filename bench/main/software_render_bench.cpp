@@ -13,11 +13,13 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/frame_damage.hpp"
@@ -163,7 +165,7 @@ void draw_spectrum_plot(benchmark::State& state, GlScene& scene, std::size_t poi
 // every frame: each frame is laid out, compared with the last, drawn in part by the program's
 // own canvas, and the renderer waited for. A hot loop: in the program, frames come 20 a second
 // with the caches cold, and each costs several times this.
-void draw_s_meter_frame(benchmark::State& state, GlScene& scene) {
+void draw_s_meter_frame(benchmark::State& state, GlScene& scene, bool spaced) {
   if (!scene.ready()) {
     state.SkipWithError(scene.failure().c_str());
     return;
@@ -192,6 +194,11 @@ void draw_s_meter_frame(benchmark::State& state, GlScene& scene) {
   }
   double pixels = 0;
   for (auto _ : state) {
+    if (spaced) {
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(45));
+      state.ResumeTiming();
+    }
     app.s_meter = app.s_meter == 100 ? 104 : 100;
     ImDrawData& data = lay_out();
     const veltrona::host::RedrawPlan plan = damage.plan(data, kWidth, kHeight, {});
@@ -225,8 +232,13 @@ int main(int argc, char** argv) {
     draw_spectrum_plot(state, scene, 475);
   })->Unit(unit);
   benchmark::RegisterBenchmark("BM_SMeterFrameDrawnInPart", [&](benchmark::State& state) {
-    draw_s_meter_frame(state, scene);
+    draw_s_meter_frame(state, scene, false);
   })->Unit(unit);
+  benchmark::RegisterBenchmark(
+      "BM_SMeterFrameDrawnInPart/spaced",
+      [&](benchmark::State& state) { draw_s_meter_frame(state, scene, true); })
+      ->Unit(unit)
+      ->Iterations(100);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

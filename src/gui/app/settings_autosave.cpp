@@ -87,26 +87,30 @@ void SettingsAutosave::update(const database::SettingsBatch& current, Clock::tim
       retry_at_ = now + timing_.retry;
     }
     in_flight_.reset();
+    unsaved_.reset();
   }
 
   if (current != seen_) {
     seen_ = current;
     changed_at_ = now;
+    unsaved_.reset();
   }
   if (in_flight_) return;
-  database::SettingsBatch changed = changed_pairs(current, stored_);
-  if (changed.empty()) return;
+  // Worked out again only when what is seen or what is stored has changed: this runs in every
+  // frame, and the settings are the same in nearly all of them.
+  if (!unsaved_) unsaved_ = changed_pairs(seen_, stored_);
+  if (unsaved_->empty()) return;
   const Clock::time_point due = std::max(changed_at_ + timing_.settle, retry_at_);
   if (now < due) {
     repaint_.request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(due - now) +
                                    std::chrono::milliseconds(1));
     return;
   }
-  in_flight_ = changed;
+  in_flight_ = unsaved_;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    job_ = std::move(changed);
+    job_ = unsaved_;
   }
   wake_.notify_one();
 }

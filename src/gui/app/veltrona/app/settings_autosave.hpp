@@ -60,6 +60,8 @@ class SettingsAutosave {
   Clock::time_point changed_at_{};
   Clock::time_point retry_at_{};
   std::optional<database::SettingsBatch> in_flight_;
+  // The pairs of seen_ that stored_ lacks, while both stay as they are.
+  std::optional<database::SettingsBatch> unsaved_;
   std::string failure_;
 
   // Shared with the saver thread, under the mutex.
