@@ -5,6 +5,8 @@
 
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/controller_app.hpp"
+#include "veltrona/comm/link_messages.hpp"
+#include "veltrona/comm/radio_controls.hpp"
 
 namespace veltrona::app {
 
@@ -14,57 +16,64 @@ using catserver::CatLevel;
 using catserver::CatSwitch;
 namespace set = catserver::set;
 
-// Where each control a client names lives in the record, and the command that sets it.
-struct LevelField {
+using comm::ControlId;
+
+// Which of the radio's controls each level a client names is; its field, its command and its
+// values come from the control table.
+struct LevelControl {
   CatLevel level;
-  std::uint8_t ControllerApp::*value;           // nothing for the attenuator, a switch on the radio
-  comm::RadioCommand (*command)(std::uint8_t);  // nothing for a meter
+  ControlId control;
 };
 
-constexpr std::array<LevelField, 16> kLevelFields = {{
-    {CatLevel::AfGain, &ControllerApp::af_gain,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetAfGain{v}; }},
-    {CatLevel::RfGain, &ControllerApp::rf_gain,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetRfGain{v}; }},
-    {CatLevel::Squelch, &ControllerApp::squelch,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetSquelch{v}; }},
-    {CatLevel::NoiseReductionLevel, &ControllerApp::noise_reduction_level,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetNoiseReductionLevel{v}; }},
-    {CatLevel::NoiseBlankerLevel, &ControllerApp::noise_blanker_level,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetNoiseBlankerLevel{v}; }},
-    {CatLevel::MicGain, &ControllerApp::mic_gain,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetMicGain{v}; }},
-    {CatLevel::CompLevel, &ControllerApp::comp_level,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetCompLevel{v}; }},
-    {CatLevel::MonitorLevel, &ControllerApp::monitor_level,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetMonitorLevel{v}; }},
-    {CatLevel::RfPower, &ControllerApp::rf_power,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetRfPower{v}; }},
-    {CatLevel::Preamp, &ControllerApp::preamp,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetPreamp{v}; }},
-    {CatLevel::Agc, &ControllerApp::agc,
-     [](std::uint8_t v) -> comm::RadioCommand { return comm::command::SetAgc{v}; }},
-    {CatLevel::SMeter, &ControllerApp::s_meter, nullptr},
-    {CatLevel::PowerMeter, &ControllerApp::po_meter, nullptr},
-    {CatLevel::SwrMeter, &ControllerApp::swr_meter, nullptr},
-    {CatLevel::AlcMeter, &ControllerApp::alc_meter, nullptr},
-    {CatLevel::CompMeter, &ControllerApp::comp_meter, nullptr},
+constexpr std::array<LevelControl, 12> kLevelControls = {{
+    {CatLevel::AfGain, ControlId::AfGain},
+    {CatLevel::RfGain, ControlId::RfGain},
+    {CatLevel::Squelch, ControlId::Squelch},
+    {CatLevel::NoiseReductionLevel, ControlId::NoiseReductionLevel},
+    {CatLevel::NoiseBlankerLevel, ControlId::NoiseBlankerLevel},
+    {CatLevel::MicGain, ControlId::MicGain},
+    {CatLevel::CompLevel, ControlId::CompLevel},
+    {CatLevel::MonitorLevel, ControlId::MonitorLevel},
+    {CatLevel::RfPower, ControlId::RfPower},
+    {CatLevel::Preamp, ControlId::Preamp},
+    {CatLevel::Attenuator, ControlId::Attenuator},
+    {CatLevel::Agc, ControlId::Agc},
 }};
 
-struct SwitchField {
+// The meters a client reads: the record's last readings, which nothing sets.
+struct MeterField {
+  CatLevel level;
+  std::uint8_t ControllerApp::*reading;
+};
+
+constexpr std::array<MeterField, 5> kMeterFields = {{
+    {CatLevel::SMeter, &ControllerApp::s_meter},
+    {CatLevel::PowerMeter, &ControllerApp::po_meter},
+    {CatLevel::SwrMeter, &ControllerApp::swr_meter},
+    {CatLevel::AlcMeter, &ControllerApp::alc_meter},
+    {CatLevel::CompMeter, &ControllerApp::comp_meter},
+}};
+
+struct SwitchControl {
   CatSwitch which;
-  bool ControllerApp::*on;
-  comm::RadioCommand (*command)(bool);
+  ControlId control;
 };
 
-constexpr std::array<SwitchField, 3> kSwitchFields = {{
-    {CatSwitch::NoiseBlanker, &ControllerApp::noise_blanker,
-     [](bool on) -> comm::RadioCommand { return comm::command::SetNoiseBlanker{on}; }},
-    {CatSwitch::NoiseReduction, &ControllerApp::noise_reduction,
-     [](bool on) -> comm::RadioCommand { return comm::command::SetNoiseReduction{on}; }},
-    {CatSwitch::Tuner, &ControllerApp::tuner,
-     [](bool on) -> comm::RadioCommand { return comm::command::SetTuner{on}; }},
+constexpr std::array<SwitchControl, 3> kSwitchControls = {{
+    {CatSwitch::NoiseBlanker, ControlId::NoiseBlanker},
+    {CatSwitch::NoiseReduction, ControlId::NoiseReduction},
+    {CatSwitch::Tuner, ControlId::Tuner},
 }};
+
+static_assert(kLevelControls.size() + kMeterFields.size() == catserver::kLevelCount,
+              "every level a client names is a control or a meter");
+static_assert(kSwitchControls.size() == catserver::kSwitchCount);
+
+// Sets a control as the matching click does: the field first, then the command.
+void set_control(ControllerApp& app, ControlId id, std::uint8_t value) {
+  comm::set_control_value(app, comm::control(id), value);
+  app.send_command(comm::control_command(id, value));
+}
 
 std::size_t index_of(CatLevel level) {
   return static_cast<std::size_t>(level);
@@ -129,24 +138,13 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
     }
     void operator()(const set::Level& l) const {
       app.last_user_action = Clock::now();
-      if (l.level == CatLevel::Attenuator) {
-        app.attenuator = l.value != 0;
-        app.send_command(comm::command::SetAttenuator{app.attenuator});
-        return;
-      }
-      for (const LevelField& field : kLevelFields) {
-        if (field.level != l.level || field.command == nullptr) continue;
-        app.*field.value = l.value;
-        app.send_command(field.command(l.value));
-      }
+      for (const LevelControl& entry : kLevelControls)
+        if (entry.level == l.level) set_control(app, entry.control, l.value);
     }
     void operator()(const set::Switch& s) const {
       app.last_user_action = Clock::now();
-      for (const SwitchField& field : kSwitchFields) {
-        if (field.which != s.which) continue;
-        app.*field.on = s.on;
-        app.send_command(field.command(s.on));
-      }
+      for (const SwitchControl& entry : kSwitchControls)
+        if (entry.which == s.which) set_control(app, entry.control, s.on ? 1 : 0);
     }
   };
   std::visit(Visitor{app, client, on_a}, change);
@@ -165,11 +163,13 @@ catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   s.data_mode = app.is_data_mode;
   s.split = app.split_active;
   s.ptt = app.ptt_active;
-  for (const LevelField& field : kLevelFields)
-    s.levels[index_of(field.level)] = app.*field.value;
-  s.levels[index_of(CatLevel::Attenuator)] = app.attenuator ? 1 : 0;
-  for (const SwitchField& field : kSwitchFields)
-    s.switches[static_cast<std::size_t>(field.which)] = app.*field.on;
+  for (const LevelControl& entry : kLevelControls)
+    s.levels[index_of(entry.level)] = comm::control_value(app, comm::control(entry.control));
+  for (const MeterField& meter : kMeterFields)
+    s.levels[index_of(meter.level)] = app.*meter.reading;
+  for (const SwitchControl& entry : kSwitchControls)
+    s.switches[static_cast<std::size_t>(entry.which)] =
+        comm::control_value(app, comm::control(entry.control)) != 0;
   return s;
 }
 

@@ -145,8 +145,9 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
   journey.connect_and_serve();
   auto& app = journey.app;
 
-  const auto printed = journey.rigctl({"F", "7074000", "M", "PKTUSB", "2400", "S", "1", "VFOB", "L",
-                                       "AF", "0.5", "L", "PREAMP", "2", "U", "NB", "1"});
+  const auto printed =
+      journey.rigctl({"F", "7074000", "M", "PKTUSB", "2400", "S",  "1", "VFOB", "L", "AF", "0.5",
+                      "L", "PREAMP",  "2", "L",      "ATT",  "20", "U", "NB",   "1"});
   EXPECT_TRUE(printed.empty()) << printed.front();
   EXPECT_EQ(app.frequency, 7'074'000u);
   EXPECT_EQ(app.frequency_a, 7'074'000u);
@@ -156,13 +157,14 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
   EXPECT_TRUE(app.split_active);
   EXPECT_EQ(app.af_gain, 128);
   EXPECT_EQ(app.preamp, 2);
+  EXPECT_TRUE(app.attenuator);
   EXPECT_TRUE(app.noise_blanker);
 
   // Each set on the radio's line, and in the radio itself.
   EXPECT_TRUE(journey.frames_until([&] {
     const sim::RadioState radio = journey.radio->state();
     return radio.vfo[0].frequency_hz == 7'074'000 && radio.vfo[0].data_mode && radio.split &&
-           radio.af_gain == 128 && radio.preamp == 2 && radio.noise_blanker;
+           radio.af_gain == 128 && radio.preamp == 2 && radio.attenuator && radio.noise_blanker;
   }));
   EXPECT_TRUE(journey.radio_received({0x05, 0x00, 0x40, 0x07, 0x07, 0x00}));
   EXPECT_TRUE(journey.radio_received({0x06, 0x01, 0x02}));
@@ -170,12 +172,14 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
   EXPECT_TRUE(journey.radio_received({0x0F, 0x01}));
   EXPECT_TRUE(journey.radio_received({0x14, 0x01, 0x01, 0x28}));
   EXPECT_TRUE(journey.radio_received({0x16, 0x02, 0x02}));
+  EXPECT_TRUE(journey.radio_received({0x11, 0x20}));
   EXPECT_TRUE(journey.radio_received({0x16, 0x22, 0x01}));
 
   // A fresh client reads it all back from the program's state.
-  const auto read_back = journey.rigctl({"f", "m", "s", "l", "AF", "l", "PREAMP", "u", "NB", "v"});
+  const auto read_back =
+      journey.rigctl({"f", "m", "s", "l", "AF", "l", "PREAMP", "l", "ATT", "u", "NB", "v"});
   EXPECT_EQ(read_back, (std::vector<std::string>{"7074000", "PKTUSB", "2400", "1", "VFOB",
-                                                 "0.501961", "2", "1", "VFOA"}));
+                                                 "0.501961", "2", "20", "1", "VFOA"}));
 
   // A turn of the radio's dial reaches the state, and the next read.
   app.last_user_action = app::Clock::now() - 1s;
