@@ -163,8 +163,9 @@ void draw_spectrum_plot(benchmark::State& state, GlScene& scene, std::size_t poi
 
 // The main panel of a record with no port, its S-meter reading moving between 100 and 104 in
 // every frame: each frame is laid out, compared with the last, drawn in part by the program's
-// own canvas, and the renderer waited for. A hot loop: in the program, frames come 20 a second
-// with the caches cold, and each costs several times this.
+// own canvas, and the renderer waited for. Frame after frame the caches stay warm; `spaced`
+// leaves 45 ms between frames, as the program's come about 20 a second, and each then costs
+// several times as much.
 void draw_s_meter_frame(benchmark::State& state, GlScene& scene, bool spaced) {
   if (!scene.ready()) {
     state.SkipWithError(scene.failure().c_str());
