@@ -1,6 +1,7 @@
 // The GUI thread's side of the CAT server. A client's set changes the record exactly as the
 // matching click does (fields first, `last_user_action` stamped, the command sent while
 // connected), so the window shows it in the same frame and the hold-off applies to it.
+#include <algorithm>
 #include <array>
 
 #include "veltrona/app/cat_service.hpp"
@@ -40,18 +41,18 @@ constexpr std::array<LevelControl, 12> kLevelControls = {{
     {CatLevel::Agc, ControlId::Agc},
 }};
 
-// The meters a client reads: the record's last readings, which nothing sets.
-struct MeterField {
+// Which of the radio's meters each meter a client names is; clients read, never set, them.
+struct MeterLevel {
   CatLevel level;
-  std::uint8_t ControllerApp::*reading;
+  comm::MeterKind meter;
 };
 
-constexpr std::array<MeterField, 5> kMeterFields = {{
-    {CatLevel::SMeter, &ControllerApp::s_meter},
-    {CatLevel::PowerMeter, &ControllerApp::po_meter},
-    {CatLevel::SwrMeter, &ControllerApp::swr_meter},
-    {CatLevel::AlcMeter, &ControllerApp::alc_meter},
-    {CatLevel::CompMeter, &ControllerApp::comp_meter},
+constexpr std::array<MeterLevel, 5> kMeterLevels = {{
+    {CatLevel::SMeter, comm::MeterKind::SMeter},
+    {CatLevel::PowerMeter, comm::MeterKind::RfPower},
+    {CatLevel::SwrMeter, comm::MeterKind::Swr},
+    {CatLevel::AlcMeter, comm::MeterKind::Alc},
+    {CatLevel::CompMeter, comm::MeterKind::Compression},
 }};
 
 struct SwitchControl {
@@ -65,9 +66,12 @@ constexpr std::array<SwitchControl, 3> kSwitchControls = {{
     {CatSwitch::Tuner, ControlId::Tuner},
 }};
 
-static_assert(kLevelControls.size() + kMeterFields.size() == catserver::kLevelCount,
+static_assert(kLevelControls.size() + kMeterLevels.size() == catserver::kLevelCount,
               "every level a client names is a control or a meter");
 static_assert(kSwitchControls.size() == catserver::kSwitchCount);
+static_assert(std::ranges::all_of(kMeterLevels,
+                                  [](const MeterLevel& e) { return meter_reading(e.meter); }),
+              "every meter a client names has its reading in the record");
 
 // Sets a control as the matching click does: the field first, then the command.
 void set_control(ControllerApp& app, ControlId id, std::uint8_t value) {
@@ -165,8 +169,8 @@ catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   s.ptt = app.ptt_active;
   for (const LevelControl& entry : kLevelControls)
     s.levels[index_of(entry.level)] = comm::control_value(app, comm::control(entry.control));
-  for (const MeterField& meter : kMeterFields)
-    s.levels[index_of(meter.level)] = app.*meter.reading;
+  for (const MeterLevel& entry : kMeterLevels)
+    s.levels[index_of(entry.level)] = app.*meter_reading(entry.meter);
   for (const SwitchControl& entry : kSwitchControls)
     s.switches[static_cast<std::size_t>(entry.which)] =
         comm::control_value(app, comm::control(entry.control)) != 0;

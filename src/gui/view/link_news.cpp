@@ -35,15 +35,6 @@ bool assign(Field& field, const Value& value) {
   return true;
 }
 
-// Where each meter's readings go; other meters are not read.
-constexpr std::pair<comm::MeterKind, std::uint8_t app::ControllerApp::*> kMeterFields[] = {
-    {comm::MeterKind::SMeter, &app::ControllerApp::s_meter},
-    {comm::MeterKind::RfPower, &app::ControllerApp::po_meter},
-    {comm::MeterKind::Swr, &app::ControllerApp::swr_meter},
-    {comm::MeterKind::Alc, &app::ControllerApp::alc_meter},
-    {comm::MeterKind::Compression, &app::ControllerApp::comp_meter},
-};
-
 }  // namespace
 
 EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
@@ -80,8 +71,8 @@ EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
                                              app.is_data_mode);
             },
             [&](ev::Meter& e) {
-              for (const auto& [kind, field] : kMeterFields) {
-                if (e.meter.is(kind)) changed |= assign(app.*field, e.reading);
+              for (const auto& [kind, reading] : app::kMeterReadings) {
+                if (e.meter.is(kind)) changed |= assign(app.*reading, e.reading);
               }
             },
             [&](ev::Transmitting& e) { changed |= assign(app.ptt_active, e.on); },

@@ -3,6 +3,7 @@
 // Used only on the GUI thread; the link worker and the download thread reach it by channels.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "veltrona/app/browser.hpp"
@@ -200,5 +202,21 @@ struct ControllerApp : comm::RadioControls {
   // Copies the active set (by active_vfo) into the unsuffixed fields.
   void derive_active_vfo();
 };
+
+// Where each meter the program reads keeps its last reading; only the radio's reports set them.
+inline constexpr std::array<std::pair<comm::MeterKind, std::uint8_t ControllerApp::*>, 5>
+    kMeterReadings = {{
+        {comm::MeterKind::SMeter, &ControllerApp::s_meter},
+        {comm::MeterKind::RfPower, &ControllerApp::po_meter},
+        {comm::MeterKind::Swr, &ControllerApp::swr_meter},
+        {comm::MeterKind::Alc, &ControllerApp::alc_meter},
+        {comm::MeterKind::Compression, &ControllerApp::comp_meter},
+    }};
+
+constexpr std::uint8_t ControllerApp::*meter_reading(comm::MeterKind kind) {
+  for (const auto& [meter, reading] : kMeterReadings)
+    if (meter == kind) return reading;
+  return nullptr;
+}
 
 }  // namespace veltrona::app
