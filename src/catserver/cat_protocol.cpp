@@ -400,10 +400,12 @@ std::string answer_read(const CatRead& read, const ResponseForm& form, const Cat
       break;
     }
     case ReadKind::Ptt:
-      values.emplace_back("PTT", state.ptt ? "1" : "0");
+      values.emplace_back("PTT", state.linked && state.ptt ? "1" : "0");
       break;
     case ReadKind::Level: {
       const LevelInfo& info = level_table()[static_cast<std::size_t>(read.level)];
+      // A meter's last reading is not served as if it were fresh once the radio is gone.
+      if (!info.settable && !state.linked) return answer_status(form, kTimedOut);
       values.emplace_back("Level Value", format_value(info, state.level(read.level)));
       break;
     }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "veltrona/catserver/tcp_sockets.hpp"
@@ -57,8 +58,10 @@ struct CatServer::Impl {
   Sender<CatMessage> to_gui;
   Receiver<CatMessage> from_server;
 
-  std::mutex mutex;  // guards `answers` and `snapshot`
+  std::mutex mutex;  // guards `answers`, `claimed`, `expired` and `snapshot`
   std::vector<std::pair<std::uint64_t, int>> answers;
+  // Sets the GUI thread has taken on, and sets answered "timed out" it has not seen yet.
+  std::unordered_set<std::uint64_t> claimed, expired;
   std::shared_ptr<const CatSnapshot> snapshot = std::make_shared<CatSnapshot>();
 
   std::atomic<bool> stop{false};
@@ -98,6 +101,7 @@ struct CatServer::Impl {
   void check_deadlines(Clock::time_point now);
   void drop_finished_clients();
   int poll_timeout(Clock::time_point now) const;
+  bool silence_watched() const { return config.silence_limit > std::chrono::milliseconds(0); }
 };
 
 void CatServer::Impl::queue_output(Client& client, std::string_view text) const {
@@ -208,6 +212,10 @@ void CatServer::Impl::take_answers() {
     taken.swap(answers);
   }
   for (const auto& [ticket, code] : taken) {
+    {
+      std::lock_guard lock(mutex);
+      claimed.erase(ticket);
+    }
     for (Client& client : clients) {
       if (client.waiting && client.waiting->ticket == ticket) {
         queue_output(client, answer_status(client.waiting->form, code));
@@ -220,10 +228,20 @@ void CatServer::Impl::take_answers() {
 void CatServer::Impl::check_deadlines(Clock::time_point now) {
   for (Client& client : clients) {
     if (client.waiting && now >= client.waiting->deadline) {
-      queue_output(client, answer_status(client.waiting->form, kTimedOut));
-      client.waiting.reset();
+      bool taken_on = false;
+      {
+        std::lock_guard lock(mutex);
+        taken_on = claimed.contains(client.waiting->ticket);
+        if (!taken_on) expired.insert(client.waiting->ticket);
+      }
+      // A set the GUI thread is applying is answered as it went, a moment later.
+      if (!taken_on) {
+        queue_output(client, answer_status(client.waiting->form, kTimedOut));
+        client.waiting.reset();
+      }
     }
-    if (!client.silence_reported && now - client.last_heard >= config.silence_limit) {
+    if (silence_watched() && !client.silence_reported &&
+        now - client.last_heard >= config.silence_limit) {
       client.silence_reported = true;
       tell_gui(CatClientSilent{client.id});
     }
@@ -245,8 +263,10 @@ int CatServer::Impl::poll_timeout(Clock::time_point now) const {
   for (const Client& client : clients) {
     if (!client.waiting && !client.closing && client.input.find('\n') != std::string::npos)
       return 0;  // lines left over from a bounded pass
-    if (client.waiting) next = std::min(next, client.waiting->deadline);
-    if (!client.silence_reported) next = std::min(next, client.last_heard + config.silence_limit);
+    if (client.waiting && client.waiting->deadline > now)
+      next = std::min(next, client.waiting->deadline);
+    if (silence_watched() && !client.silence_reported)
+      next = std::min(next, client.last_heard + config.silence_limit);
   }
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
   return static_cast<int>(std::clamp<long long>(wait, 0, kLongestWait.count()));
@@ -324,6 +344,13 @@ CatServer::~CatServer() {
 
 Receiver<CatMessage>& CatServer::messages() {
   return impl_->from_server;
+}
+
+bool CatServer::claim(std::uint64_t ticket) {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->expired.erase(ticket) > 0) return false;
+  impl_->claimed.insert(ticket);
+  return true;
 }
 
 void CatServer::answer(std::uint64_t ticket, int code) {

@@ -48,7 +48,8 @@ std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& s) {
       command::SelectVfo{s.active_vfo},
   };
   append_radio_settings(burst, s, std::make_index_sequence<std::variant_size_v<RadioCommand>>{});
-  burst.push_back(command::SetPtt{s.ptt_active});
+  // Connecting never keys: whatever was keyed before the link went down is released.
+  burst.push_back(command::SetPtt{false});
   return burst;
 }
 
@@ -113,6 +114,10 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
                   const RadioSnapshot& state, RepaintHandle repaint) {
   auto [command_sender, command_receiver] = make_channel<RadioCommand>();
   auto [event_sender, event_receiver] = make_channel<LinkEvent>();
+  // Queued before the worker starts, so that its first polls already wait for what the burst
+  // is about to change.
+  for (RadioCommand& command : resynchronisation_burst(state))
+    (void)command_sender.send(std::move(command));
   link.command_sender.emplace(std::move(command_sender));
   link.event_receiver.emplace(std::move(event_receiver));
   // A fresh flag rather than clearing the old one: the previous worker may not have seen its
@@ -140,15 +145,14 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
   }
 
   link.connected = true;
-  for (RadioCommand& command : resynchronisation_burst(state)) {
-    (void)link.command_sender->send(std::move(command));
-  }
   return {};
 }
 
-void stop_link(LinkHandle& link, bool ptt_active) {
+void stop_link(LinkHandle& link) {
   if (link.command_sender) {
-    if (ptt_active) (void)link.command_sender->send(command::SetPtt{false});
+    // The worker also unkeys by itself at its end when the radio may be transmitting; this one
+    // goes out first, before whatever else is still queued.
+    (void)link.command_sender->send(command::SetPtt{false});
     (void)link.command_sender->send(command::Stop{});
   }
   link.link_stop_flag->store(true);
@@ -157,8 +161,8 @@ void stop_link(LinkHandle& link, bool ptt_active) {
   link.event_receiver.reset();
 }
 
-bool stop_link_and_wait(LinkHandle& link, bool ptt_active, std::chrono::milliseconds patience) {
-  stop_link(link, ptt_active);
+bool stop_link_and_wait(LinkHandle& link, std::chrono::milliseconds patience) {
+  stop_link(link);
   return link.worker.finish_within(patience);
 }
 
@@ -170,11 +174,11 @@ Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t ba
   return {};
 }
 
-void power_off(LinkHandle& link, bool ptt_active) {
+void power_off(LinkHandle& link) {
   if (!link.connected) return;
   // The worker writes everything queued before the Stop, 18 00 included, before it ends.
   if (link.command_sender) (void)link.command_sender->send(command::SetPower{false});
-  stop_link(link, ptt_active);
+  stop_link(link);
 }
 
 void refresh_ports(std::vector<std::string>& ports) {

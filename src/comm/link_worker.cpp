@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "veltrona/comm/civ_codec.hpp"
+#include "veltrona/comm/command_intake.hpp"
 #include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/comm/response_decoder.hpp"
 
@@ -47,40 +50,48 @@ constexpr std::array<PollFrame, 4> TX_METER_POLLS{poll(MeterKind::RfPower), poll
                                                   poll(MeterKind::Compression)};
 
 using enum ControlId;
+
+// A slow poll and what it reads: the selected VFO's frequency or mode, or one control.
+struct SlowPoll {
+  PollFrame frame;
+  std::optional<ControlId> control;  // none: the VFO's frequency or mode
+};
+constexpr SlowPoll vfo_poll(Byte command) {
+  return {poll(command), std::nullopt};
+}
+constexpr SlowPoll control_poll(ControlId id) {
+  return {poll(id), id};
+}
+
 // No 07 here: on the radio, 07 alone selects VFO mode (leaving memory mode) and is answered
 // FB, never with the active VFO, which the program knows from the operator's own actions.
-constexpr std::array<PollFrame, 20> SLOW_POLLS{poll(0x03),
-                                               poll(0x04),
-                                               poll(Split),
-                                               poll(AfGain),
-                                               poll(RfGain),
-                                               poll(Squelch),
-                                               poll(RfPower),
-                                               poll(MicGain),
-                                               poll(CompLevel),
-                                               poll(MonitorLevel),
-                                               poll(Preamp),
-                                               poll(Attenuator),
-                                               poll(Agc),
-                                               poll(Tuner),
-                                               poll(UsbRxLevel),
-                                               poll(UsbTxLevel),
-                                               poll(NoiseBlanker),
-                                               poll(NoiseReduction),
-                                               poll(NoiseBlankerLevel),
-                                               poll(NoiseReductionLevel)};
+constexpr std::array<SlowPoll, 20> SLOW_POLLS{vfo_poll(0x03),
+                                              vfo_poll(0x04),
+                                              control_poll(Split),
+                                              control_poll(AfGain),
+                                              control_poll(RfGain),
+                                              control_poll(Squelch),
+                                              control_poll(RfPower),
+                                              control_poll(MicGain),
+                                              control_poll(CompLevel),
+                                              control_poll(MonitorLevel),
+                                              control_poll(Preamp),
+                                              control_poll(Attenuator),
+                                              control_poll(Agc),
+                                              control_poll(Tuner),
+                                              control_poll(UsbRxLevel),
+                                              control_poll(UsbTxLevel),
+                                              control_poll(NoiseBlanker),
+                                              control_poll(NoiseReduction),
+                                              control_poll(NoiseBlankerLevel),
+                                              control_poll(NoiseReductionLevel)};
 
 // Every control is read back by the slow polls, exactly once.
 constexpr bool polls_every_control() {
   for (const RadioControl& row : RADIO_CONTROLS) {
-    const PollFrame wanted = poll(row.id);
     int seen = 0;
-    for (const PollFrame& p : SLOW_POLLS) {
-      bool same = p.length == wanted.length;
-      for (std::size_t i = 0; same && i < p.length; ++i)
-        same = p.bytes[i] == wanted.bytes[i];
-      seen += same ? 1 : 0;
-    }
+    for (const SlowPoll& p : SLOW_POLLS)
+      seen += p.control == row.id ? 1 : 0;
     if (seen != 1) return false;
   }
   return true;
@@ -100,11 +111,19 @@ struct WorkerState {
   std::size_t slow_poll_index = 0;
   std::size_t tx_meter_index = 0;
   Byte worker_filter = 1;
+  CommandIntake intake;
+  // A keying was written and no unkey since: with the radio's own transmit reports, whether
+  // the radio may be transmitting.
+  bool keying_written = false;
+
+  bool may_be_transmitting() const { return keying_written || decoder.worker_transmitting; }
 };
 
 class CommandWriter {
  public:
-  CommandWriter(SerialPort& port, WorkerState& state) : port_(port), state_(state) {}
+  using Pause = std::function<void(std::chrono::milliseconds)>;
+  CommandWriter(SerialPort& port, WorkerState& state, Pause pause)
+      : port_(port), state_(state), pause_(std::move(pause)) {}
 
   // Write errors are ignored: a lost radio shows up through the watchdog.
   void write(std::span<const Byte> bytes) { (void)port_.write_all(bytes); }
@@ -132,6 +151,7 @@ class CommandWriter {
   void operator()(const command::SetPtt& c) {
     one(0x1C, 0x00, on_off(c.on));
     state_.decoder.worker_transmitting = c.on;
+    state_.keying_written = c.on;
   }
   template <ControlId Id>
   void operator()(const command::SetControl<Id>& c) {
@@ -142,7 +162,7 @@ class CommandWriter {
   void operator()(const command::EqualizeVfo&) { frame(0x07, 0xA0); }
   void operator()(const command::SetScope& c) {
     one(0x27, 0x10, on_off(c.on));
-    std::this_thread::sleep_for(COMMAND_PAUSE);
+    pause_(COMMAND_PAUSE);
     one(0x27, 0x11, on_off(c.on));
   }
   void operator()(const command::SetPower& c) {
@@ -162,6 +182,7 @@ class CommandWriter {
  private:
   SerialPort& port_;
   WorkerState& state_;
+  Pause pause_;
 };
 
 void send_event(const LinkWorkerContext& context, LinkEvent event) {
@@ -172,17 +193,70 @@ bool is_unkey(const RadioCommand& command) {
   const auto* ptt = std::get_if<command::SetPtt>(&command);
   return ptt != nullptr && !ptt->on;
 }
+bool is_keying(const RadioCommand& command) {
+  const auto* ptt = std::get_if<command::SetPtt>(&command);
+  return ptt != nullptr && ptt->on;
+}
 
-// Carries out queued commands, one per 20 ms, until the queue is empty or a Stop comes. Once
-// the owner's drain deadline has passed (the program is closing), only an unkey is written.
-void take_commands(LinkWorkerContext& context, WorkerState& state) {
-  CommandWriter writer(context.port, state);
-  while (auto next = context.commands.try_receive()) {
+// Everything the interface has sent so far goes into the worker's own intake.
+void take_in(LinkWorkerContext& context, WorkerState& state) {
+  while (auto next = context.commands.try_receive())
+    state.intake.add(std::move(*next));
+}
+
+// The radio's pacing between two frames; an unkey asked for meanwhile ends it at once.
+void pause_for_radio(LinkWorkerContext& context, WorkerState& state,
+                     std::chrono::milliseconds pause) {
+  const auto until = Clock::now() + pause;
+  take_in(context, state);
+  while (!state.intake.unkey_waiting()) {
+    const auto now = Clock::now();
+    if (now >= until) return;
+    if (context.commands.disconnected()) {
+      std::this_thread::sleep_until(until);
+      return;
+    }
+    if (auto next = context.commands.receive_for(until - now)) state.intake.add(std::move(*next));
+  }
+}
+
+bool poll_due(const WorkerState& state, Clock::time_point now) {
+  return now - state.meter_timer >= METER_POLL_PERIOD ||
+         now - state.tx_state_timer >= TX_STATE_POLL_PERIOD;
+}
+
+enum class Intake {
+  SharedWithPolls,  // running: the meter and transmit-state polls keep their periods
+  Drain,            // ending: everything queued goes out first
+};
+
+// Carries out waiting commands, one per 20 ms, until none is left, a Stop comes or (running) a
+// poll falls due. A link that is ending never keys, and once the owner's drain deadline has
+// passed (the program is closing), only an unkey is written.
+void carry_out_commands(LinkWorkerContext& context, WorkerState& state, Intake intake) {
+  CommandWriter writer(context.port, state, [&](std::chrono::milliseconds pause) {
+    pause_for_radio(context, state, pause);
+  });
+  take_in(context, state);
+  while (auto next = state.intake.take()) {
     if (std::holds_alternative<command::Stop>(*next)) return;
+    if (intake == Intake::Drain && is_keying(*next)) continue;
     if (!is_unkey(*next) && context.signals->past_drain_deadline(Clock::now())) continue;
     std::visit(writer, *next);
-    std::this_thread::sleep_for(COMMAND_PAUSE);
+    pause_for_radio(context, state, COMMAND_PAUSE);
+    if (intake == Intake::SharedWithPolls && !state.intake.unkey_waiting() &&
+        poll_due(state, Clock::now()))
+      return;
   }
+}
+
+// The last words of a worker that ends for any reason: a radio that may still be keyed is
+// unkeyed before the port closes.
+void unkey_if_keyed(SerialPort& port, WorkerState& state) {
+  if (!state.may_be_transmitting()) return;
+  (void)port.write_all(build_frame(0x1C, 0x00, std::array<Byte, 1>{0x00}));
+  state.keying_written = false;
+  state.decoder.worker_transmitting = false;
 }
 
 void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
@@ -202,8 +276,17 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
   if (due(state.meter_timer, METER_POLL_PERIOD)) (void)port.write_all(S_METER_POLL.view());
   if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) (void)port.write_all(TX_STATE_POLL.view());
   if (due(state.slow_poll_timer, SLOW_POLL_PERIOD)) {
-    (void)port.write_all(SLOW_POLLS[state.slow_poll_index].view());
-    state.slow_poll_index = (state.slow_poll_index + 1) % SLOW_POLLS.size();
+    // A value about to be changed by a waiting command is read once it has been written: read
+    // now, the old value would come back. The next poll whose value is settled goes instead.
+    for (std::size_t tried = 0; tried < SLOW_POLLS.size(); ++tried) {
+      const SlowPoll& next = SLOW_POLLS[state.slow_poll_index];
+      state.slow_poll_index = (state.slow_poll_index + 1) % SLOW_POLLS.size();
+      const bool unsettled = next.control ? state.intake.control_change_waiting(*next.control)
+                                          : state.intake.vfo_change_waiting();
+      if (unsettled) continue;
+      (void)port.write_all(next.frame.view());
+      break;
+    }
   }
 }
 
@@ -219,18 +302,21 @@ void run_link_worker(LinkWorkerContext context) {
     if (context.stop_flag->load() || context.signals->stop_requested.load()) {
       // What was queued before the Stop still goes out, so the unkey that a disconnect sends
       // first can never be left behind with the transmitter keyed.
-      take_commands(context, state);
+      carry_out_commands(context, state, Intake::Drain);
+      unkey_if_keyed(context.port, state);
       return;
     }
 
     // Time spent carrying out commands is time the worker did not listen: it is not silence
     // from the radio, so the watchdog's reference moves forward by that much.
     const auto intake_start = Clock::now();
-    take_commands(context, state);
+    carry_out_commands(context, state, Intake::SharedWithPolls);
     state.last_frame_time += Clock::now() - intake_start;
 
     const auto now = Clock::now();
     if (now - state.last_frame_time >= WATCHDOG_SILENCE) {
+      // The radio may only have stopped answering: if it is still keyed, it hears this.
+      unkey_if_keyed(context.port, state);
       send_event(context, event::LinkLost{std::string(CAT_LOST_TEXT)});
       return;
     }
@@ -239,6 +325,7 @@ void run_link_worker(LinkWorkerContext context) {
 
     const ReadOutcome outcome = context.port.read(state.read_chunk);
     if (outcome.kind == ReadOutcome::Kind::Failed) {
+      unkey_if_keyed(context.port, state);
       send_event(context, event::LinkLost{std::string(SERIAL_LOST_PREFIX) + outcome.error});
       return;
     }
@@ -253,7 +340,7 @@ void run_link_worker(LinkWorkerContext context) {
       if (auto event = decode_frame(frame, state.decoder)) send_event(context, std::move(*event));
     });
 
-    std::this_thread::sleep_for(CYCLE_PAUSE);
+    pause_for_radio(context, state, CYCLE_PAUSE);
   }
 }
 

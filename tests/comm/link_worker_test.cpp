@@ -30,10 +30,10 @@ using test::controller_frame;
 using test::is_poll;
 using test::LinkUnderTest;
 
-TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
+TEST(LinkWorker, CarriesOutTheBurstInOrderAndEndsUnkeyed) {
   auto radio = test::start_radio();
-  // Every item away from its default (VFO B active, NR, scope and transmitter on), so that an
-  // item the burst did not take from the state shows.
+  // Every item away from its default (VFO B active, NR and scope on), so that an item the burst
+  // did not take from the state shows.
   RadioSnapshot state;
   state.frequency_a = 7'100'000;
   state.frequency_b = 14'074'000;
@@ -63,13 +63,15 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
   state.scope_enabled = true;
   state.usb_rx_level = 200;
   state.usb_tx_level = 30;
-  state.ptt_active = true;
 
   LinkHandle link;
   ASSERT_TRUE(start_link(link, radio->port_path(), 115200, state, {}));
   EXPECT_TRUE(link.connected);
 
   const std::vector<Bytes> expected = {
+      // The burst's last command, an unkey, overtakes the rest: connecting never keys, and
+      // a carrier left by an earlier session is released before anything else.
+      controller_frame({0x1C, 0x00, 0x00}),
       controller_frame({0x07, 0x00}),
       controller_frame({0x05, 0x00, 0x00, 0x10, 0x07, 0x00}),
       controller_frame({0x06, 0x00, 0x03}),
@@ -99,24 +101,46 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
       controller_frame({0x27, 0x11, 0x01}),
       controller_frame({0x1A, 0x05, 0x00, 0x60, 0x02, 0x00}),
       controller_frame({0x1A, 0x05, 0x00, 0x65, 0x00, 0x30}),
-      controller_frame({0x1C, 0x00, 0x01}),
   };
   ASSERT_TRUE(radio->wait_for_log(
-      [&](const std::vector<ReceivedFrame>& log) { return log.size() > expected.size(); }, 5s));
+      [&](const std::vector<ReceivedFrame>& log) {
+        return command_frames(log).size() >= expected.size();
+      },
+      5s));
   const auto log = radio->received_frames();
+  const auto commands = command_frames(log);
 
   std::vector<Bytes> first;
   for (std::size_t i = 0; i < expected.size(); ++i)
-    first.push_back(log[i].bytes);
+    first.push_back(commands[i].bytes);
   EXPECT_EQ(first, expected);
-  // The first frame after the burst is a poll: nothing was polled while the queue was full.
-  EXPECT_TRUE(is_poll(log[expected.size()].bytes));
+  // The meter polls keep their period meanwhile, but nothing the burst is about to change is
+  // read before it has been written: the value would come back old. A control's poll is its set
+  // frame without the value; the frequency and mode polls wait for every VFO command.
+  const auto reads = [](const Bytes& poll, const Bytes& set) {
+    const Bytes what(poll.begin() + 4, poll.end() - 1), set_body(set.begin() + 4, set.end() - 1);
+    if (what == Bytes{0x03} || what == Bytes{0x04})
+      return set_body[0] == 0x05 || set_body[0] == 0x06 || set_body[0] == 0x07 ||
+             (set_body[0] == 0x1A && set_body[1] == 0x06);
+    return set_body.size() > what.size() && std::equal(what.begin(), what.end(), set_body.begin());
+  };
+  std::vector<Bytes> written_so_far;
+  for (const ReceivedFrame& f : log) {
+    if (written_so_far.size() == expected.size()) break;
+    if (!is_poll(f.bytes)) {
+      written_so_far.push_back(f.bytes);
+      continue;
+    }
+    for (std::size_t i = written_so_far.size(); i < expected.size(); ++i)
+      EXPECT_FALSE(reads(f.bytes, expected[i]))
+          << "a poll read what the burst had still to write (poll " << int(f.bytes[4]) << ")";
+  }
 
   // At least 20 ms apart. The radio stamps a frame when it reads it, so a reader held up on a
   // loaded machine stamps two frames at once; the spans are taken at quantiles that one such
   // hold-up cannot reach, while a pause left out shortens every span across it.
   const std::vector<ReceivedFrame> burst(
-      log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+      commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(expected.size()));
   const auto any = [](const ReceivedFrame&) { return true; };
   EXPECT_GE(test::span_quantile(burst, any, 1, 0.5), 15ms);
   constexpr std::size_t kSpan = 10;
@@ -132,7 +156,7 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderBeforeAnyPoll) {
   EXPECT_EQ(mode->filter, 2);
   EXPECT_TRUE(mode->data);
   const StopFlag flag = link.link_stop_flag;
-  stop_link(link, false);
+  stop_link(link);
   EXPECT_TRUE(test::wait_for_worker_end(flag, 2s));
 }
 
@@ -161,21 +185,20 @@ TEST(LinkWorker, WritesEachCommandAsTheRadioExpects) {
       {command::SetPower{false}, controller_frame({0x18, 0x00})},
       {command::SetPower{true}, controller_frame({0x18, 0x01})},
   };
-  for (const auto& [command, frame] : cases)
-    worker.commands.send(command);
-
-  const auto matches = [&](const std::vector<ReceivedFrame>& log) {
-    return command_frames(log).size() >= cases.size() + 2;
-  };
-  ASSERT_TRUE(radio->wait_for_log(matches, 5s));
-  const auto log = radio->received_frames();
-  const auto written = command_frames(log);
+  // One at a time: commands for the same control waiting together would be merged.
   std::vector<Bytes> expected;
   for (const auto& [command, frame] : cases) {
     expected.push_back(frame);
     // A scope switch is two frames: the scope, then its output over CI-V.
     if (frame[4] == 0x27) expected.push_back(controller_frame({0x27, 0x11, frame[6]}));
+    worker.commands.send(command);
+    ASSERT_TRUE(radio->wait_for_log(
+        [&](const std::vector<ReceivedFrame>& log) {
+          return command_frames(log).size() >= expected.size();
+        },
+        2s));
   }
+  const auto written = command_frames(radio->received_frames());
   std::vector<Bytes> bytes;
   for (const auto& f : written)
     bytes.push_back(f.bytes);
@@ -388,12 +411,14 @@ TEST(LinkWorker, SilentRadioEndsTheLinkOnceWithTheCatText) {
 TEST(LinkWorker, BusyWithALongQueueIsNotSilence) {
   auto radio = test::start_radio();
   LinkUnderTest worker(*radio);
-  // About 3.6 s of commands in one intake, longer than the watchdog's patience.
+  // About 3.6 s of commands that no later one replaces, longer than the watchdog's patience.
   for (int i = 0; i < 180; ++i)
-    worker.commands.send(command::SetAfGain{static_cast<std::uint8_t>(i)});
-  ASSERT_TRUE(radio->wait_for_frame(
-      [](const ReceivedFrame& f) {
-        return f.bytes == controller_frame({0x14, 0x01, 0x01, 0x79});
+    worker.commands.send(command::SwapVfo{});
+  ASSERT_TRUE(radio->wait_for_log(
+      [](const std::vector<ReceivedFrame>& log) {
+        return std::count_if(log.begin(), log.end(), [](const ReceivedFrame& f) {
+                 return f.bytes == controller_frame({0x07, 0xB0});
+               }) == 180;
       },
       8s));
   std::this_thread::sleep_for(800ms);
@@ -466,26 +491,93 @@ TEST(LinkWorker, StopFlagEndsTheThreadAndClosesThePort) {
   }
 }
 
-TEST(LinkWorker, StopWhileBusyEndsAfterTheIntakeAndOneMorePass) {
+TEST(LinkWorker, StopWhileBusyEndsOnceTheQueueIsWritten) {
   auto radio = test::start_radio();
   LinkUnderTest worker(*radio);
   for (int i = 0; i < 20; ++i)
-    worker.commands.send(command::SetSquelch{static_cast<std::uint8_t>(i)});
+    worker.commands.send(command::SwapVfo{});
   std::this_thread::sleep_for(100ms);
   worker.stop_flag->store(true);
   ASSERT_TRUE(worker.wait_until_ended(2s));
   // The radio reads its port on a thread of its own, which a loaded machine may hold up: the
   // frames the worker wrote before it ended may reach the log a little later.
   radio->wait_for_log(
-      [](const std::vector<sim::ReceivedFrame>& log) {
-        return command_frames(log).size() >= 20 && is_poll(log.back().bytes);
-      },
+      [](const std::vector<sim::ReceivedFrame>& log) { return command_frames(log).size() >= 20; },
       2s);
-  const auto log = radio->received_frames();
-  const auto written = command_frames(log);
+  const auto written = command_frames(radio->received_frames());
   EXPECT_EQ(written.size(), 20u) << "the whole queue is carried out";
-  ASSERT_FALSE(log.empty());
-  EXPECT_TRUE(is_poll(log.back().bytes)) << "one poll-and-read pass after the intake";
+}
+
+TEST(LinkWorker, AnUnkeyOvertakesAThousandQueuedCommands) {
+  auto radio = test::start_radio();
+  LinkUnderTest worker(*radio);
+  worker.commands.send(command::SetPtt{true});
+  ASSERT_TRUE(radio->wait_for_frame(
+      [](const ReceivedFrame& f) {
+        return f.bytes == controller_frame({0x1C, 0x00, 0x01});
+      },
+      2s));
+  radio->clear_log();
+  // A drag's worth of levels, knob steps and frequencies, each its own command, then the unkey.
+  for (int i = 0; i < 1000; ++i) {
+    switch (i % 3) {
+      case 0:
+        worker.commands.send(command::SetAfGain{static_cast<std::uint8_t>(i % 256)});
+        break;
+      case 1:
+        worker.commands.send(command::SetFrequency{7'000'000u + static_cast<std::uint64_t>(i)});
+        break;
+      default:
+        worker.commands.send(command::SetMicGain{static_cast<std::uint8_t>(i % 256)});
+    }
+  }
+  worker.commands.send(command::SetPtt{false});
+  ASSERT_TRUE(radio->wait_for_frame(
+      [](const ReceivedFrame& f) {
+        return f.bytes == controller_frame({0x1C, 0x00, 0x00});
+      },
+      2s));
+  const auto written = command_frames(radio->received_frames());
+  const auto unkey = std::find_if(written.begin(), written.end(), [](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x1C, 0x00, 0x00});
+  });
+  // At most the command being written when the unkey came goes out before it.
+  EXPECT_LE(unkey - written.begin(), 1);
+  // What was left of the queue follows: one command per control, with the latest values.
+  ASSERT_TRUE(radio->wait_for_log(
+      [](const std::vector<ReceivedFrame>& log) { return command_frames(log).size() >= 4; }, 2s));
+  std::this_thread::sleep_for(200ms);
+  const auto after = command_frames(radio->received_frames());
+  EXPECT_LE(after.size(), 5u);
+  EXPECT_EQ(after.back().bytes.size(), 9u);
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x05, 0x97, 0x09, 0x00, 0x07, 0x00});  // 7 000 997 Hz
+  }));
+}
+
+TEST(LinkWorker, ADragLeavesNothingBehindAndThePollsGoOn) {
+  auto radio = test::start_radio();
+  LinkUnderTest worker(*radio);
+  ASSERT_TRUE(test::wait_for_event<event::Meter>(worker.events, 2s));
+  // Two seconds of a level-bar drag at 200 frames a second.
+  const auto drag_start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < 400; ++frame) {
+    worker.commands.send(command::SetAfGain{static_cast<std::uint8_t>(frame % 256)});
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto drag_end = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(300ms);
+  const auto log = radio->received_frames();
+  std::size_t after_release = 0, meter_polls = 0;
+  for (const ReceivedFrame& f : log) {
+    if (f.time > drag_end && !is_poll(f.bytes)) ++after_release;
+    if (f.time > drag_start && f.time < drag_end && f.bytes == controller_frame({0x15, 0x02}))
+      ++meter_polls;
+  }
+  // The value of the last frame, and at most the one being written when the drag ended.
+  EXPECT_LE(after_release, 2u);
+  // The S-meter is still read during the drag (every 40 ms when nothing else is going on).
+  EXPECT_GE(meter_polls, 10u);
 }
 
 TEST(LinkControl, StartRightAfterStopLeavesNoOldWorkerRunning) {
@@ -495,7 +587,7 @@ TEST(LinkControl, StartRightAfterStopLeavesNoOldWorkerRunning) {
   ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
   // Keep a way to see the first worker: its command receiver goes when it ends.
   const Sender<RadioCommand> first_commands = *link.command_sender;
-  stop_link(link, true);  // the first worker is still busy with its burst
+  stop_link(link);  // the first worker is still busy with its burst
   ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
   // The new connection did not wait for the first worker: that one still writes its queue,
   // and the new worker takes the port over once it has ended.
@@ -512,7 +604,7 @@ TEST(LinkControl, StartRightAfterStopLeavesNoOldWorkerRunning) {
   EXPECT_TRUE(link.connected);
   EXPECT_TRUE(test::wait_for_event<event::Meter>(*link.event_receiver, 3s));
   const StopFlag flag = link.link_stop_flag;
-  stop_link(link, false);
+  stop_link(link);
   EXPECT_TRUE(test::wait_for_worker_end(flag, 2s));
 }
 
@@ -527,7 +619,7 @@ TEST(LinkControl, StopUnkeysFirstThenPowerOffSwitchesTheRadioOff) {
       },
       3s));
   const auto stop_flag = link.link_stop_flag;
-  power_off(link, true);
+  power_off(link);
   EXPECT_FALSE(link.connected);
   EXPECT_FALSE(link.command_sender);
   EXPECT_FALSE(link.event_receiver);
@@ -538,10 +630,10 @@ TEST(LinkControl, StopUnkeysFirstThenPowerOffSwitchesTheRadioOff) {
   for (const auto& f : command_frames(radio->received_frames()))
     tail.push_back(f.bytes);
   ASSERT_GE(tail.size(), 2u);
-  EXPECT_EQ(tail[tail.size() - 2], controller_frame({0x18, 0x00}));
-  EXPECT_EQ(tail.back(), controller_frame({0x1C, 0x00, 0x00}));
+  EXPECT_EQ(tail[tail.size() - 2], controller_frame({0x1C, 0x00, 0x00}));
+  EXPECT_EQ(tail.back(), controller_frame({0x18, 0x00}));
   // Once disconnected, switching off does nothing.
-  power_off(link, false);
+  power_off(link);
   EXPECT_FALSE(link.connected);
 }
 
@@ -554,15 +646,19 @@ TEST(LinkControl, HandleOwnsItsWorkerAndJoinsItWhenItGoes) {
     ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
     commands = *link.command_sender;
     ASSERT_TRUE(test::wait_for_event<event::Meter>(*link.event_receiver, 3s));
-    stop_link(link, true);
+    stop_link(link);
   }
   // Gone with its handle: the thread was joined, so the port is already closed and the unkey
   // that stop_link queued has reached the radio.
   EXPECT_FALSE(commands->receiver_alive());
   EXPECT_EQ(test::open_descriptors_on(radio->port_path()), radio_own);
+  // The burst's own unkey, then the one the stop sent.
   const auto written = command_frames(radio->received_frames());
-  ASSERT_FALSE(written.empty());
-  EXPECT_EQ(written.back().bytes, controller_frame({0x1C, 0x00, 0x00}));
+  EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                          [](const ReceivedFrame& f) {
+                            return f.bytes == controller_frame({0x1C, 0x00, 0x00});
+                          }),
+            2);
 }
 
 TEST(LinkControl, StopAndWaitUnkeysAndClosesThePortWithinItsPatience) {
@@ -571,10 +667,11 @@ TEST(LinkControl, StopAndWaitUnkeysAndClosesThePortWithinItsPatience) {
     int queued_commands;  // commands still queued when the stop comes
     bool whole_queue_written;
   };
+  // VFO swaps: commands that no later one replaces, so each of them waits its turn.
   const Case cases[] = {
       {"short queue: everything queued goes out", 5, true},
-      // 200 commands take 4 s: past the drain deadline only the unkey is still written.
-      {"long queue: the unkey still goes out, in time", 200, false},
+      // 200 commands take 4 s: past the drain deadline nothing but the unkey would be written.
+      {"long queue: the unkey goes out first, in time", 200, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -589,25 +686,34 @@ TEST(LinkControl, StopAndWaitUnkeysAndClosesThePortWithinItsPatience) {
         },
         5s));
     for (int i = 0; i < c.queued_commands; ++i)
-      (void)link.command_sender->send(command::SetAfGain{static_cast<std::uint8_t>(i)});
-    EXPECT_TRUE(stop_link_and_wait(link, true));
+      (void)link.command_sender->send(command::SwapVfo{});
+    EXPECT_TRUE(stop_link_and_wait(link));
     // Nothing to wait for any more: the port is closed and the radio has the unkey.
     EXPECT_FALSE(link.worker.running());
     EXPECT_EQ(test::open_descriptors_on(radio->port_path()), radio_own);
     const auto written = command_frames(radio->received_frames());
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written.back().bytes, controller_frame({0x1C, 0x00, 0x00}));
-    // The AF gains queued after the key-down (the burst has one of its own before it).
     const auto keyed = std::find_if(written.begin(), written.end(), [](const ReceivedFrame& f) {
       return f.bytes == controller_frame({0x1C, 0x00, 0x01});
     });
-    const auto gains = std::count_if(keyed, written.end(), [](const ReceivedFrame& f) {
-      return f.bytes.size() == 9 && f.bytes[4] == 0x14 && f.bytes[5] == 0x01;
+    ASSERT_NE(keyed, written.end());
+    const auto unkey = std::find_if(keyed, written.end(), [](const ReceivedFrame& f) {
+      return f.bytes == controller_frame({0x1C, 0x00, 0x00});
     });
+    ASSERT_NE(unkey, written.end()) << "the radio was left keyed";
+    const auto swaps = std::count_if(keyed, written.end(), [](const ReceivedFrame& f) {
+      return f.bytes == controller_frame({0x07, 0xB0});
+    });
+    // The unkey did not wait for the swaps queued before it: only the few written between
+    // their queuing and the stop precede it.
+    EXPECT_LT(std::count_if(keyed, unkey,
+                            [](const ReceivedFrame& f) {
+                              return f.bytes == controller_frame({0x07, 0xB0});
+                            }),
+              10);
     if (c.whole_queue_written) {
-      EXPECT_EQ(gains, c.queued_commands);
+      EXPECT_EQ(swaps, c.queued_commands);
     } else {
-      EXPECT_LT(gains, c.queued_commands);
+      EXPECT_LT(swaps, c.queued_commands);
     }
   }
 }
@@ -624,7 +730,7 @@ TEST(LinkControl, FailedStartReportsTheReasonAndLeavesWorkerlessEnds) {
   ASSERT_TRUE(link.event_receiver);
   EXPECT_FALSE(link.command_sender->receiver_alive()) << "no worker behind the ends";
   EXPECT_TRUE(link.event_receiver->disconnected());
-  stop_link(link, false);
+  stop_link(link);
   EXPECT_FALSE(link.command_sender);
   EXPECT_FALSE(link.event_receiver);
 }

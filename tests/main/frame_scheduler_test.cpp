@@ -104,6 +104,35 @@ TEST(FrameScheduler, InputGivesTheSettlingFrames) {
   EXPECT_EQ(frames, FrameScheduler::kSettlingFrames);
 }
 
+TEST(FrameScheduler, FramesAreSpacedByTheDisplaysRefresh) {
+  FrameScheduler s;
+  s.set_frame_interval(std::chrono::microseconds(16'667));  // a 60 Hz display
+  const auto t0 = Clock::now();
+  ASSERT_TRUE(s.take_due(t0));
+  // A mouse drag: input before every frame, and requests from the worker between them. Over one
+  // second at most one frame per refresh runs, and none of what was asked for is lost.
+  int frames = 0;
+  for (auto t = t0 + 1ms; t < t0 + 1s; t += 1ms) {
+    s.note_input();
+    s.request(0ms, t);
+    if (s.take_due(t)) ++frames;
+  }
+  EXPECT_LE(frames, 60);
+  EXPECT_GE(frames, 55);
+  // What is pending waits for the pace, and the loop sleeps until then instead of spinning.
+  auto frame_at = t0 + 1s;
+  s.note_input();
+  while (!s.take_due(frame_at))
+    frame_at += 1ms;
+  s.note_input();
+  EXPECT_FALSE(s.due(frame_at + 1ms));
+  const auto budget = s.sleep_budget(frame_at + 1ms);
+  ASSERT_TRUE(budget.has_value());
+  EXPECT_GT(*budget, Clock::duration::zero());
+  EXPECT_LE(*budget, Clock::duration(16ms));
+  EXPECT_TRUE(s.take_due(frame_at + 17ms));
+}
+
 TEST(FrameScheduler, RequestsFromManyThreadsKeepTheEarliest) {
   FrameScheduler s;
   const auto t0 = Clock::now();

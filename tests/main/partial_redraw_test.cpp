@@ -19,11 +19,11 @@
 #include "host/window_host.hpp"
 #include "temp_dir.hpp"
 #include "veltrona/app/controller_app.hpp"
+#include "veltrona/app/link_news.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/gui/hosted_app.hpp"
-#include "veltrona/gui/link_news.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
 #include "window_image.hpp"
 
@@ -42,7 +42,7 @@ class ReachableApplication final : public veltrona::gui::HostedApp {
     veltrona::gui::run_frame(app, veltrona::gui::fonts_in(*ImGui::GetIO().Fonts), &textures_);
   }
   bool take_news() override {
-    return veltrona::gui::take_link_news(app, veltrona::app::Clock::now());
+    return veltrona::app::take_link_news(app, veltrona::app::Clock::now());
   }
   void on_exit() override { veltrona::gui::exit_application(app); }
 

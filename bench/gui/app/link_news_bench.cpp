@@ -8,8 +8,8 @@
 
 #include "app_benchmarks.hpp"
 #include "support/app_session.hpp"
+#include "veltrona/app/link_news.hpp"
 #include "veltrona/channel.hpp"
-#include "veltrona/gui/link_news.hpp"
 #include "veltrona/scope/scope_state.hpp"
 
 namespace veltrona::bench {
@@ -37,7 +37,7 @@ void measure_frame(benchmark::State& state, const std::filesystem::path& directo
     ++next;
 
     const auto start = std::chrono::steady_clock::now();
-    const bool news = gui::take_link_news(record, now);
+    const bool news = app::take_link_news(record, now);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(news);
     benchmark::DoNotOptimize(record.scope.pixels.data());

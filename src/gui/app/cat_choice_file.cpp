@@ -29,7 +29,7 @@ CatServerChoice load_cat_choice(const std::filesystem::path& file) {
       if (auto port = parse_unsigned(value, 65535); port && *port > 0)
         choice.port = static_cast<std::uint16_t>(*port);
     } else if (key == "keying_silence_seconds") {
-      if (auto seconds = parse_unsigned(value, 3600); seconds && *seconds > 0)
+      if (auto seconds = parse_unsigned(value, 3600))
         choice.keying_silence_limit = std::chrono::seconds(*seconds);
     }
   }

@@ -83,22 +83,17 @@ std::size_t index_of(CatLevel level) {
   return static_cast<std::size_t>(level);
 }
 
-void set_ptt(ControllerApp& app, bool on) {
-  app.last_user_action = Clock::now();
-  app.ptt_active = on;
-  app.ptt_keyed_by_space = false;
-  app.send_command(comm::command::SetPtt{on});
-}
-
 // Unkeys even when `ptt_active` already reads false: that can be the radio's report from just
 // before it was keyed, and a transmitter left keyed is the one outcome to avoid.
 void release_keying_of(ControllerApp& app, catserver::ClientId client) {
   if (app.cat.keyed_by != client) return;
   app.cat.keyed_by.reset();
-  set_ptt(app, false);
+  (void)key_transmitter(app, false, KeyingSource::cat_client(client));
 }
 
 int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::CatSet& change) {
+  // Without a radio a set cannot happen: it is refused, not kept for the next connection.
+  if (!app.connected()) return catserver::kTimedOut;
   const bool on_a = app.active_vfo == 0;
   struct Visitor {
     ControllerApp& app;
@@ -133,7 +128,7 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
       app.send_command(comm::command::SetSplit{s.on});
     }
     void operator()(const set::Ptt& p) const {
-      set_ptt(app, p.on);
+      (void)key_transmitter(app, p.on, KeyingSource::cat_client(client));
       if (p.on) {
         app.cat.keyed_by = client;
       } else {
@@ -167,6 +162,7 @@ catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   s.data_mode = app.is_data_mode;
   s.split = app.split_active;
   s.ptt = app.ptt_active;
+  s.linked = app.connected();
   for (const LevelControl& entry : kLevelControls)
     s.levels[index_of(entry.level)] = comm::control_value(app, comm::control(entry.control));
   for (const MeterLevel& entry : kMeterLevels)
@@ -192,6 +188,8 @@ bool serve_cat_clients(ControllerApp& app) {
   while (auto message = app.cat.server->messages().try_receive()) {
     news = true;
     if (const auto* request = std::get_if<catserver::CatRequest>(&*message)) {
+      // Its client was already told it timed out: applied now, it would happen after a "no".
+      if (!app.cat.server->claim(request->ticket)) continue;
       answers.emplace_back(request->ticket, apply_set(app, request->client, request->change));
     } else if (const auto* gone = std::get_if<catserver::CatClientGone>(&*message)) {
       release_keying_of(app, gone->client);

@@ -77,6 +77,7 @@ ControllerApp::ControllerApp(AppEnvironment env)
 
   wiki_text = load_wiki_text(environment.info_txt());
   last_user_action = Clock::now();
+  tell_of_a_session_that_ended_keyed();
 
   auto chosen =
       choice_from_arguments(environment.arguments, load_cat_choice(environment.cat_server_file()));
@@ -86,6 +87,14 @@ ControllerApp::ControllerApp(AppEnvironment env)
   } else {
     cat.error = chosen.error();
   }
+}
+
+void ControllerApp::tell_of_a_session_that_ended_keyed() {
+  std::error_code error;
+  if (!std::filesystem::exists(environment.keyed_at_exit_file(), error)) return;
+  status_text = "La dernière session s'est terminée en pleine émission : l'émetteur a été relâché";
+  status_is_error = true;
+  std::filesystem::remove(environment.keyed_at_exit_file(), error);
 }
 
 void ControllerApp::derive_active_vfo() {
@@ -178,7 +187,6 @@ comm::RadioSnapshot ControllerApp::radio_snapshot() const {
   s.is_data_mode_a = is_data_mode_a, s.is_data_mode_b = is_data_mode_b;
   s.active_vfo = active_vfo;
   s.scope_enabled = scope.scope_enabled;
-  s.ptt_active = ptt_active;
   return s;
 }
 
@@ -197,11 +205,14 @@ Status ControllerApp::start_link() {
 }
 
 void ControllerApp::stop_link() {
-  comm::stop_link(link, ptt_active);
+  // No link, no transmission: the worker unkeys the radio before it closes the port.
+  (void)key_transmitter(*this, false, KeyingSource::link());
+  comm::stop_link(link);
 }
 
 void ControllerApp::finish_link() {
-  (void)comm::stop_link_and_wait(link, ptt_active);
+  (void)key_transmitter(*this, false, KeyingSource::link());
+  (void)comm::stop_link_and_wait(link);
 }
 
 void ControllerApp::refresh_ports() {
@@ -217,7 +228,9 @@ Status ControllerApp::power_on() {
 }
 
 void ControllerApp::power_off() {
-  comm::power_off(link, ptt_active);
+  if (!connected()) return;
+  (void)key_transmitter(*this, false, KeyingSource::link());
+  comm::power_off(link);
 }
 
 void ControllerApp::keep_settings_saved(Clock::time_point now) {

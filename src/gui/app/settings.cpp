@@ -106,6 +106,8 @@ void apply_settings(ControllerApp& app, const database::SettingsMap& stored_map,
   app.filter_b = stored.number<std::uint8_t>("filter_b", filter);
   app.is_data_mode_a = stored.flag("is_data_mode_a", is_data_mode);
   app.is_data_mode_b = stored.flag("is_data_mode_b", is_data_mode);
+  app.tx_timeout_seconds =
+      stored.number<std::uint32_t>("tx_timeout_seconds", kDefaultTransmitTimeOut);
 }
 
 database::SettingsBatch settings_batch(const ControllerApp& app) {
@@ -139,6 +141,7 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"filter_b", number(app.filter_b)},
       {"is_data_mode_a", flag_text(app.is_data_mode_a)},
       {"is_data_mode_b", flag_text(app.is_data_mode_b)},
+      {"tx_timeout_seconds", number(app.tx_timeout_seconds)},
   };
   database::SettingsBatch pairs;
   pairs.reserve(own.size() + comm::RADIO_CONTROLS.size());

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "veltrona/app/controller_app.hpp"
+#include "veltrona/app/link_news.hpp"
 #include "veltrona/gui/fonts.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
-#include "veltrona/gui/link_news.hpp"
 #include "veltrona/gui/second_copy_notice.hpp"
 
 namespace veltrona::gui {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "veltrona/gui/link_news.hpp"
+#include "veltrona/app/link_news.hpp"
 #include "veltrona/gui/main_panel.hpp"
 #include "veltrona/gui/shortcuts.hpp"
 #include "veltrona/gui/status_strip.hpp"

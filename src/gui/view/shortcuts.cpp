@@ -1,6 +1,7 @@
-// Space bar, wheel and arrow keys. Keying needs the pointer over the window and no text entry
-// being edited; a transmitter keyed by the space bar is released as soon as the key is no
-// longer down, wherever the pointer is and even when the window lost focus (which clears keys).
+// Space bar, wheel and arrow keys, read from the window's input. Keying needs the pointer over
+// the window and no text entry being edited; a transmitter keyed by the space bar is released
+// as soon as the key is no longer down, wherever the pointer is and even when the window lost
+// focus (which clears keys).
 #include "veltrona/gui/shortcuts.hpp"
 
 #include <imgui.h>
@@ -29,42 +30,16 @@ bool key_pressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true);
 }
 
-void key_transmitter(app::ControllerApp& app, bool on) {
-  app.last_user_action = app::Clock::now();
-  app.ptt_active = on;
-  app.send_command(comm::command::SetPtt{on});
-}
-
 }  // namespace
 
 bool handle_push_to_talk(app::ControllerApp& app) {
   const int space = ImGui::GetKeyIndex(ImGuiKey_Space);
-  const bool may_key = keyboard_is_free() && pointer_over_window();
-
-  if (app.tx_lock) {
-    if (!may_key || !ImGui::IsKeyPressed(space, true)) return false;
-    key_transmitter(app, !app.ptt_active);
-    app.ptt_keyed_by_space = false;
-    return true;
-  }
-
-  bool changed = false;
-  if (may_key && ImGui::IsKeyPressed(space, true) && !app.ptt_active) {
-    key_transmitter(app, true);
-    app.ptt_keyed_by_space = true;
-    changed = true;
-  }
-  // A transmit-state reply the radio sent before it took the keying can clear `ptt_active`
-  // while the space bar is still held (the next reply sets it again): what the space bar keyed
-  // is released when it is let go, whatever the radio said meanwhile.
-  const bool released = app.ptt_active && ImGui::IsKeyReleased(space);
-  const bool space_let_go = app.ptt_keyed_by_space && !ImGui::IsKeyDown(space);
-  if (released || space_let_go) {
-    key_transmitter(app, false);
-    app.ptt_keyed_by_space = false;
-    changed = true;
-  }
-  return changed;
+  app::SpaceBarInput input;
+  input.may_key = keyboard_is_free() && pointer_over_window();
+  input.pressed = ImGui::IsKeyPressed(space, false);
+  input.released = ImGui::IsKeyReleased(space);
+  input.down = ImGui::IsKeyDown(space);
+  return app::handle_space_bar(app, input);
 }
 
 void handle_tuning_shortcuts(app::ControllerApp& app) {

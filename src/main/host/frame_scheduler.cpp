@@ -23,7 +23,13 @@ bool FrameScheduler::immediate_due(Clock::time_point now) const {
   return immediate_.load() && ticks(now) - last_frame_ >= interval.count();
 }
 
+bool FrameScheduler::spaced(Clock::time_point now) const {
+  return ticks(now) - last_frame_ >= frame_interval_.count();
+}
+
 bool FrameScheduler::take_due(Clock::time_point now) {
+  // Whatever is pending waits for the display's pace, and is kept for the frame that follows.
+  if (!spaced(now)) return false;
   bool due_now = false;
   if (immediate_due(now)) {
     immediate_.store(false);
@@ -49,7 +55,8 @@ bool FrameScheduler::take_due(Clock::time_point now) {
 }
 
 bool FrameScheduler::due(Clock::time_point now) const {
-  return immediate_due(now) || settling_frames_ > 0 || deadline_.load() <= ticks(now);
+  return spaced(now) &&
+         (immediate_due(now) || settling_frames_ > 0 || deadline_.load() <= ticks(now));
 }
 
 std::optional<FrameScheduler::Clock::duration> FrameScheduler::sleep_budget(
@@ -60,8 +67,10 @@ std::optional<FrameScheduler::Clock::duration> FrameScheduler::sleep_budget(
     const auto interval = std::chrono::duration_cast<Clock::duration>(kMinRequestedInterval);
     wake = std::min(wake, last_frame_ + interval.count());
   }
+  if (settling_frames_ > 0) wake = std::min(wake, last_frame_);
   if (wake == kNoDeadline) return std::nullopt;
-  return Clock::duration(wake - ticks(now));
+  wake = std::max(wake, last_frame_ + frame_interval_.count());
+  return Clock::duration(std::max<std::int64_t>(0, wake - ticks(now)));
 }
 
 }  // namespace veltrona::host

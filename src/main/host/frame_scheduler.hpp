@@ -33,6 +33,10 @@ class FrameScheduler {
   void announce_news() { news_.store(true); }
 
   // GUI thread.
+  // No two frames closer than `interval` (the display's refresh), whatever asks for them: a
+  // mouse drag or a wheel flood then costs at most one frame per refresh, and so at most one
+  // command per control and refresh. Zero (the default) leaves frames unspaced.
+  void set_frame_interval(Clock::duration interval) { frame_interval_ = interval; }
   // True once after news was announced.
   bool take_news() { return news_.exchange(false); }
   bool news_waiting() const { return news_.load(); }
@@ -51,12 +55,14 @@ class FrameScheduler {
   static std::int64_t ticks(Clock::time_point t) { return t.time_since_epoch().count(); }
 
   bool immediate_due(Clock::time_point now) const;
+  bool spaced(Clock::time_point now) const;
 
   std::atomic<bool> immediate_{true};  // the first frame
   std::atomic<bool> news_{false};
   std::atomic<std::int64_t> deadline_{kNoDeadline};
   std::int64_t last_frame_ = INT64_MIN / 2;  // GUI thread only
   int settling_frames_ = 0;
+  Clock::duration frame_interval_{0};
 };
 
 }  // namespace veltrona::host

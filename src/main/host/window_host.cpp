@@ -461,6 +461,17 @@ void draw_software_frames_on_this_thread() {
 #endif
 }
 
+// One refresh of the main display; 60 per second where the platform does not say. The partial
+// presentation path never swaps, so the swap interval alone would not pace it.
+std::chrono::steady_clock::duration display_frame_interval() {
+  int refresh = 0;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) refresh = mode->refreshRate;
+  if (refresh <= 0) refresh = 60;
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / refresh));
+}
+
 // A remembered position is only used while some monitor still shows the window's corner (a
 // monitor unplugged since would otherwise leave the window out of sight).
 bool on_some_monitor(int x, int y) {
@@ -508,6 +519,7 @@ int run_window(const HostOptions& options, const AppFactory& create_app, CloseRe
   glfwSwapInterval(1);
 
   auto wake = std::make_shared<WakeState>();
+  wake->scheduler.set_frame_interval(display_frame_interval());
   Session session(options, window, wake, geometry);
   session.update_scale();
   if (geometry.geometry.x && geometry.geometry.y &&

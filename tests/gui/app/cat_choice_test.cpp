@@ -25,7 +25,7 @@ TEST(CatChoice, FileRoundTripAndDamagedLines) {
   EXPECT_EQ(app::load_cat_choice(file), chosen);
 
   ASSERT_TRUE(write_file(file,
-                         "enabled=yes\naddress=my-host\nport=70000\nkeying_silence_seconds=0\n"
+                         "enabled=yes\naddress=my-host\nport=70000\nkeying_silence_seconds=x\n"
                          "garbage\n port = 4700 \n")
                   .ok());
   CatServerChoice expected;
@@ -73,7 +73,7 @@ TEST(CatChoice, TheSettingsTableIsLeftAlone) {
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto settings = db.load_settings();
-  EXPECT_EQ(settings.size(), 43u);
+  EXPECT_EQ(settings.size(), 44u);
   for (const auto& [key, value] : settings)
     EXPECT_EQ(key.find("cat"), std::string::npos) << key;
   EXPECT_EQ(app::load_cat_choice(dir / "cat_server.txt").port, 4650);

@@ -149,7 +149,7 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
   app.noise_blanker_level = 88, app.noise_reduction_level = 99;
   app.scope.scope_enabled = true;
   app.usb_rx_level = 111, app.usb_tx_level = 122;
-  app.ptt_active = true;
+  app.ptt_active = true;  // a keying the record still shows: connecting must not repeat it
 
   const std::vector<comm::RadioCommand> expected = {
       cmd::SelectVfo{0},
@@ -180,7 +180,7 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
       cmd::SetScope{true},
       cmd::SetUsbRxLevel{111},
       cmd::SetUsbTxLevel{122},
-      cmd::SetPtt{true},
+      cmd::SetPtt{false},
   };
   EXPECT_EQ(comm::resynchronisation_burst(app.radio_snapshot()), expected);
 }
@@ -197,7 +197,7 @@ TEST(ControllerAppCommands, NothingIsSentWhileDisconnected) {
   EXPECT_EQ(app.mode, Mode::Am);
 }
 
-TEST(ControllerAppPersistence, ExitWritesAll43KeysAndTheHistory) {
+TEST(ControllerAppPersistence, ExitWritesEveryKeyAndTheHistory) {
   TempDir dir;
   {
     ControllerApp app(environment_in(dir));
@@ -210,7 +210,7 @@ TEST(ControllerAppPersistence, ExitWritesAll43KeysAndTheHistory) {
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto stored = db.load_settings();
-  EXPECT_EQ(stored.size(), 43u);
+  EXPECT_EQ(stored.size(), 44u);
   EXPECT_EQ(stored.at("frequency"), "3700000");
   EXPECT_EQ(stored.at("mode"), "LSB");
   EXPECT_EQ(stored.at("frequency_a"), "14074000");

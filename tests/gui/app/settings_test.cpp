@@ -94,6 +94,8 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   EXPECT_EQ(batch[36].second, "21074000");
   EXPECT_EQ(batch[37].second, "USB");
   EXPECT_EQ(batch[42], (std::pair<std::string, std::string>{"is_data_mode_b", "1"}));
+  // The transmit time-out, ten minutes unless the operator chose otherwise.
+  EXPECT_EQ(batch[43], (std::pair<std::string, std::string>{"tx_timeout_seconds", "600"}));
 
   // What is written reads back as the same record.
   database::SettingsMap stored(batch.begin(), batch.end());

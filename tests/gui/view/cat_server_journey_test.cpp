@@ -16,10 +16,10 @@
 
 #include "../../catserver/loopback_client.hpp"
 #include "../app/app_fixture.hpp"
+#include "veltrona/app/link_news.hpp"
 #include "veltrona/decimal.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
-#include "veltrona/gui/link_news.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
 #include "veltrona/testing/ui_harness.hpp"
 
@@ -115,7 +115,6 @@ struct CatJourney {
   void connect_and_serve() {
     app.cat.choice.enabled = true;
     app.cat.choice.port = 0;
-    app.cat.choice.keying_silence_limit = 1s;
     app::apply_cat_choice(app);
     ASSERT_NE(app.cat.server, nullptr) << app.cat.error;
     app.port_name = radio->port_path();
@@ -225,21 +224,39 @@ TEST(CatJourney, KeyingEndsWithTheClientThatKeyed) {
   EXPECT_TRUE(journey.frames_until([&] { return journey.radio_received(unkey); }));
   EXPECT_TRUE(journey.frames_until([&] { return !app.ptt_active; }));
 
-  // A client that keys and then falls silent, connection open, is released after the limit.
+  // A digital-mode program keys and sends nothing while it transmits (longer than the ten
+  // seconds after which silence used to release it): the transmission lasts until its T 0.
   journey.radio->clear_log();
-  LoopbackClient silent(journey.port());
-  ASSERT_TRUE(silent.send("T 1\n"));
+  LoopbackClient quiet(journey.port());
+  ASSERT_TRUE(quiet.send("T 1\n"));
   ASSERT_TRUE(journey.frames_until([&] { return app.ptt_active; }));
-  EXPECT_EQ(silent.line(), "RPRT 0");
+  EXPECT_EQ(quiet.line(), "RPRT 0");
+  const auto quiet_until = std::chrono::steady_clock::now() + 11s;
+  journey.frames_until([&] { return std::chrono::steady_clock::now() > quiet_until; });
+  EXPECT_TRUE(app.ptt_active);
+  EXPECT_TRUE(journey.radio->state().transmitting);
+  EXPECT_FALSE(journey.radio_received(unkey)) << "released while its client was quiet";
+  ASSERT_TRUE(quiet.send("T 0\n"));
+  std::optional<std::string> unkeyed;
+  std::thread reader([&] { unkeyed = quiet.line(); });
   EXPECT_TRUE(journey.frames_until([&] { return journey.radio_received(unkey); }));
+  reader.join();
+  EXPECT_EQ(unkeyed, "RPRT 0");
+  std::size_t keys = 0, unkeys = 0;
+  for (const auto& frame : journey.radio->received_frames()) {
+    const Bytes body(frame.bytes.begin() + 4, frame.bytes.end() - 1);
+    keys += body == key ? 1 : 0;
+    unkeys += body == unkey ? 1 : 0;
+  }
+  EXPECT_EQ(keys, 1u);
+  EXPECT_EQ(unkeys, 1u);
   EXPECT_TRUE(journey.frames_until(
       [&] { return !app.ptt_active && !journey.radio->state().transmitting; }));
-  EXPECT_EQ(silent.ask("t"), "0");  // still connected, told the truth
+  EXPECT_EQ(quiet.ask("t"), "0");
 
   // Keying by the operator is not released when a client that did not key leaves.
-  silent.close();
-  app.ptt_active = true;
-  app.send_command(comm::command::SetPtt{true});
+  quiet.close();
+  ASSERT_TRUE(app::key_transmitter(app, true, app::KeyingSource::button()));
   ASSERT_TRUE(journey.frames_until([&] { return journey.radio->state().transmitting; }));
   // The radio's transmit reports from before it was keyed are behind us after a few polls.
   const auto settled = std::chrono::steady_clock::now() + 400ms;
@@ -266,7 +283,7 @@ TEST(CatJourney, SetsAndDeparturesAreTakenInWithoutAFrame) {
   const auto news_until = [&](const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
-      (void)gui::take_link_news(app, app::Clock::now());
+      (void)app::take_link_news(app, app::Clock::now());
       if (done()) return true;
       std::this_thread::sleep_for(5ms);
     }

@@ -128,7 +128,7 @@ TEST(PushToTalk, MomentaryKeysWhileTheSpaceBarIsHeld) {
   EXPECT_EQ(scene.ptt_sent(), (std::vector<bool>{true, false}));
 }
 
-TEST(PushToTalk, LockedModeTogglesOnEveryPressAndRepeat) {
+TEST(PushToTalk, LockedModeTogglesOncePerPress) {
   FrameScene scene;
   scene.connect();
   scene.app.tx_lock = true;
@@ -139,7 +139,7 @@ TEST(PushToTalk, LockedModeTogglesOnEveryPressAndRepeat) {
   EXPECT_FALSE(scene.app.ptt_active);
   EXPECT_EQ(scene.ptt_sent(), (std::vector<bool>{true, false}));
 
-  // Held for a second: the first press, then one toggle per auto-repeat, at most one a frame.
+  // Held for a second across the keyboard's auto-repeat: one toggle, whatever the holding time.
   scene.ui.key_down(ImGuiKey_Space);
   int toggles = 0;
   for (int i = 0; i < 60; ++i) {
@@ -149,9 +149,30 @@ TEST(PushToTalk, LockedModeTogglesOnEveryPressAndRepeat) {
   }
   scene.ui.key_up(ImGuiKey_Space);
   scene.frame();
-  EXPECT_GT(toggles, 5);
-  EXPECT_LT(toggles, 30);
-  EXPECT_EQ(static_cast<int>(scene.ptt_sent().size()), toggles);
+  EXPECT_EQ(toggles, 1);
+  EXPECT_TRUE(scene.app.ptt_active) << "letting go does not unkey in locked mode";
+  EXPECT_EQ(scene.ptt_sent(), (std::vector<bool>{true}));
+}
+
+TEST(PushToTalk, NothingKeysWhileOffline) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "momentary");
+    FrameScene scene;  // not connected
+    scene.app.tx_lock = locked;
+    scene.ui.move_mouse(kOverMainPanel);
+    scene.frame();
+    scene.ui.press_key(ImGuiKey_Space, scene.whole_frame());
+    scene.ui.key_down(ImGuiKey_Space);
+    scene.ui.frames(10, scene.whole_frame());
+    scene.ui.key_up(ImGuiKey_Space);
+    scene.frame();
+    EXPECT_FALSE(scene.app.ptt_active);
+    // The keying button is shown disabled and takes no click.
+    scene.ui.click("RX ACTIF", scene.whole_frame());
+    scene.frame();
+    EXPECT_FALSE(scene.app.ptt_active);
+    EXPECT_TRUE(scene.ui.drawn().find_text("RX ACTIF").has_value());
+  }
 }
 
 TEST(PushToTalk, NoKeyingWhileTypingOrWithThePointerOffTheWindow) {

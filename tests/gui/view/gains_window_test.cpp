@@ -15,8 +15,8 @@
 #include "../app/app_fixture.hpp"
 #include "radio_journey.hpp"
 #include "station_scene.hpp"
+#include "veltrona/app/link_news.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
-#include "veltrona/gui/link_news.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
 #include "veltrona/testing/ui_harness.hpp"
 
@@ -203,9 +203,9 @@ TEST(GainsWindow, BarsFollowTheRadioExceptWithinTheHoldOff) {
   const auto changed_at = scene.app.last_user_action;
   std::optional<std::string> lost;
 
-  gui::apply_link_event(scene.app, comm::event::RfPower{200}, changed_at + 300ms, lost);
+  app::apply_link_event(scene.app, comm::event::RfPower{200}, changed_at + 300ms, lost);
   EXPECT_EQ(scene.app.rf_power, 0);
-  gui::apply_link_event(scene.app, comm::event::RfPower{200}, changed_at + 500ms, lost);
+  app::apply_link_event(scene.app, comm::event::RfPower{200}, changed_at + 500ms, lost);
   EXPECT_EQ(scene.app.rf_power, 200);
   scene.frame();
   EXPECT_TRUE(scene.ui.drawn().find_text("78 %").has_value());  // 200 of 255

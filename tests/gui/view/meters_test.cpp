@@ -84,7 +84,8 @@ TEST(MeterCard, ValueTextsAndColours) {
     const MeterSpec meter = spec(c.meter);
     SCOPED_TRACE(std::string(meter.label) + " at " + std::to_string(c.raw));
     PanelScene scene;
-    scene.app.ptt_active = c.meter != Meter::S;
+    // The transmit meters show while the radio reports transmitting.
+    if (c.meter != Meter::S) (void)app::key_transmitter(scene.app, true, app::KeyingSource::link());
     scene.app.*meter.field = c.raw;
     scene.settle();
     const auto value = value_text(scene, meter.label);
@@ -162,7 +163,7 @@ TEST(MeterCard, SegmentsLitAndWhereTheyLie) {
   }
 }
 
-TEST(TransmitRow, KeyingSwitchesTheMetersAndSendsOnlyWhileConnected) {
+TEST(TransmitRow, KeyingSwitchesTheMetersAndWorksOnlyWhileConnected) {
   PanelScene scene;
   scene.connect_then_drop();
   scene.settle();
@@ -171,6 +172,16 @@ TEST(TransmitRow, KeyingSwitchesTheMetersAndSendsOnlyWhileConnected) {
   EXPECT_FLOAT_EQ(keying.height(), 32.0f);
   EXPECT_FLOAT_EQ(lock.width(), 70.0f);
   EXPECT_NEAR(lock.min.x - keying.max.x, 6.0f, 0.01f);
+  // Offline the button is disabled: a click neither keys nor shows a keying that would go out
+  // at the next connection.
+  scene.click("RX ACTIF###keying");
+  EXPECT_FALSE(scene.app.ptt_active);
+  scene.frame();
+  EXPECT_TRUE(scene.ui.drawn().find_text("RX ACTIF").has_value());
+  EXPECT_TRUE(scene.sent().empty());
+
+  scene.app.link.connected = true;
+  scene.frame();
   scene.click("RX ACTIF###keying");
   EXPECT_TRUE(scene.app.ptt_active);
   scene.frame();
@@ -180,14 +191,9 @@ TEST(TransmitRow, KeyingSwitchesTheMetersAndSendsOnlyWhileConnected) {
                             "Contrôle ALC", "Taux de Compression (COMP)"})
     EXPECT_TRUE(scene.ui.drawn().find_text(label).has_value()) << label;
   EXPECT_FALSE(scene.ui.drawn().find_text("Indicateur Signal (S-Meter / RX)").has_value());
-  EXPECT_TRUE(scene.sent().empty());
-
-  scene.app.link.connected = true;
   scene.click("TX ACTIF###keying");
   EXPECT_FALSE(scene.app.ptt_active);
-  scene.frame();
-  scene.click("RX ACTIF###keying");
-  EXPECT_EQ(scene.sent(), (Commands{cmd::SetPtt{false}, cmd::SetPtt{true}}));
+  EXPECT_EQ(scene.sent(), (Commands{cmd::SetPtt{true}, cmd::SetPtt{false}}));
 }
 
 TEST(TransmitRow, LockChangesHowTheSpaceBarKeysAndSendsNothing) {

@@ -10,11 +10,11 @@
 #include <variant>
 
 #include "station_scene.hpp"
+#include "veltrona/app/link_news.hpp"
 #include "veltrona/database/eibi_schedule.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/gui/cards/eibi_tab.hpp"
 #include "veltrona/gui/cards/station_card.hpp"
-#include "veltrona/gui/link_news.hpp"
 
 namespace veltrona::testing {
 namespace {
@@ -174,7 +174,7 @@ TEST(EibiTab, DownloadButtonComesBackOnceTheDownloadHasEnded) {
   FinderScene scene;  // the schedule server is a closed loopback port: the download fails
   // The frame cycle's intake of the progress texts, then the tab.
   const auto body = scene.in_window([](const gui::PanelContext& c) {
-    gui::take_link_news(c.app, app::Clock::now());
+    app::take_link_news(c.app, app::Clock::now());
     gui::draw_eibi_tab(c);
   });
   scene.ui.frames(2, body);

@@ -73,6 +73,14 @@ Socket accept_client(const Socket& listener) {
   if (client.valid()) {
     const int on = 1;
     ::setsockopt(client.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A client whose machine vanished (cable pulled, suspended) sends no end of stream: the
+    // keepalive probes find it within a minute, and with it goes any keying it held.
+    const int idle_seconds = 20, interval_seconds = 10, probes = 3;
+    ::setsockopt(client.get(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(client.get(), IPPROTO_TCP, TCP_KEEPIDLE, &idle_seconds, sizeof idle_seconds);
+    ::setsockopt(client.get(), IPPROTO_TCP, TCP_KEEPINTVL, &interval_seconds,
+                 sizeof interval_seconds);
+    ::setsockopt(client.get(), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
   }
   return client;
 }

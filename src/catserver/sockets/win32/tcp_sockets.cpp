@@ -7,6 +7,8 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After winsock2.h: tcp_keepalive and SIO_KEEPALIVE_VALS.
+#include <mstcpip.h>
 
 namespace veltrona::catserver::net {
 
@@ -93,6 +95,15 @@ Socket accept_client(const Socket& listener) {
   const BOOL on = TRUE;
   ::setsockopt(native(client.get()), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
                sizeof on);
+  // A client whose machine vanished sends no end of stream: keepalive probes find it (after
+  // 20 s of quiet, every 10 s), and with it goes any keying it held.
+  tcp_keepalive keepalive{};
+  keepalive.onoff = 1;
+  keepalive.keepalivetime = 20'000;
+  keepalive.keepaliveinterval = 10'000;
+  DWORD returned = 0;
+  ::WSAIoctl(native(client.get()), SIO_KEEPALIVE_VALS, &keepalive, sizeof keepalive, nullptr, 0,
+             &returned, nullptr, nullptr);
   return client;
 }
 

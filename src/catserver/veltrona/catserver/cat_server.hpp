@@ -25,8 +25,9 @@ inline constexpr const char* kDefaultAddress = "127.0.0.1";
 struct CatServerConfig {
   std::string address = kDefaultAddress;  // IPv4, dotted
   std::uint16_t port = kDefaultPort;      // 0: any free port (tests)
-  // A client that sends nothing for this long is reported silent (its keying is released).
-  std::chrono::milliseconds silence_limit{10'000};
+  // A client that sends nothing for this long is reported silent (its keying is released);
+  // zero: never. A client that is gone is reported when its connection ends.
+  std::chrono::milliseconds silence_limit{0};
   // A set the GUI thread has not answered after this long is answered "timed out".
   std::chrono::milliseconds answer_limit{2'000};
   std::size_t max_clients = 8;
@@ -59,8 +60,11 @@ class CatServer {
   CatServer(const CatServer&) = delete;
   CatServer& operator=(const CatServer&) = delete;
 
-  // GUI thread: what clients asked for, and the answers to their sets.
+  // GUI thread: what clients asked for, and the answers to their sets. A set is applied only
+  // after `claim` says its client is still waiting: one whose deadline passed was answered
+  // "timed out" and must not happen later. A claimed set is answered by `answer`.
   Receiver<CatMessage>& messages();
+  bool claim(std::uint64_t ticket);
   void answer(std::uint64_t ticket, int code);
   // GUI thread: the state reads answer from from now on.
   void publish(const CatSnapshot& state);

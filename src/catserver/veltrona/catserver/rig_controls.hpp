@@ -78,6 +78,8 @@ struct CatSnapshot {
   bool data_mode = false;
   bool split = false;
   bool ptt = false;
+  // The radio answers: without it there is no transmission and no meter reading to give.
+  bool linked = true;
   std::array<std::uint8_t, kLevelCount> levels{};
   std::array<bool, kSwitchCount> switches{};
 

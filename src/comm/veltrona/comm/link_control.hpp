@@ -43,10 +43,9 @@ struct RadioSnapshot : RadioControls {
   bool is_data_mode_a = false, is_data_mode_b = false;
   std::uint8_t active_vfo = 0;
   bool scope_enabled = false;
-  bool ptt_active = false;
 };
 
-// The 29 commands, in order, that set the radio to `state`.
+// The 29 commands, in order, that set the radio to `state`; the last one unkeys.
 std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& state);
 
 // Opens the port and starts a worker on it, on a thread the result owns. On failure:
@@ -72,15 +71,15 @@ LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_
 Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
                   const RadioSnapshot& state, RepaintHandle repaint);
 
-// Unkeys first if `ptt_active`, sends Stop, raises the stop flag, drops both channel ends.
-// Does not wait for the worker, which writes what was queued, closes the port and ends; its
-// thread stays owned by `link` until the next start or the handle's end.
-void stop_link(LinkHandle& link, bool ptt_active);
+// Unkeys (ahead of anything queued), sends Stop, raises the stop flag, drops both channel ends.
+// Does not wait for the worker, which writes what was queued (a keying excepted), unkeys if
+// the radio may still be keyed, closes the port and ends; its thread stays owned by `link`
+// until the next start or the handle's end.
+void stop_link(LinkHandle& link);
 
 // stop_link, then waits at most `patience` for the worker to write what is queued and close
 // the port. True when it has ended.
-bool stop_link_and_wait(LinkHandle& link, bool ptt_active,
-                        std::chrono::milliseconds patience = EXIT_PATIENCE);
+bool stop_link_and_wait(LinkHandle& link, std::chrono::milliseconds patience = EXIT_PATIENCE);
 
 // Connects, then switches the radio on once the burst has gone out.
 Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
@@ -88,7 +87,7 @@ Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t ba
 
 // If connected: switches the radio off and disconnects; the worker writes the 18 00 (and the
 // unkey) before it ends.
-void power_off(LinkHandle& link, bool ptt_active);
+void power_off(LinkHandle& link);
 
 // The serial ports present, in the order the system lists them; an error leaves `ports` as is.
 void refresh_ports(std::vector<std::string>& ports);

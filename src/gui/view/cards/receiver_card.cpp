@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "veltrona/gui/cards/panel_actions.hpp"
+#include "veltrona/app/panel_actions.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/card.hpp"
 #include "veltrona/gui/widgets/layout.hpp"
@@ -39,17 +39,17 @@ struct Toggle {
   const char* text;
   bool app::ControllerApp::*field;
   Rgb colour;
-  ReceiverToggle which;
+  app::ReceiverToggle which;
 };
 
 constexpr Toggle kToggles[] = {
     {"NOISE BLANKER", &app::ControllerApp::noise_blanker, palette::kTeal,
-     ReceiverToggle::NoiseBlanker},
+     app::ReceiverToggle::NoiseBlanker},
     {"NOISE REDUCTION", &app::ControllerApp::noise_reduction, palette::kTeal,
-     ReceiverToggle::NoiseReduction},
+     app::ReceiverToggle::NoiseReduction},
     {"ATT 20dB", &app::ControllerApp::attenuator, palette::kAttenuatorPink,
-     ReceiverToggle::Attenuator},
-    {"TUNER INT.", &app::ControllerApp::tuner, palette::kTunerAmber, ReceiverToggle::Tuner},
+     app::ReceiverToggle::Attenuator},
+    {"TUNER INT.", &app::ControllerApp::tuner, palette::kTunerAmber, app::ReceiverToggle::Tuner},
 };
 
 }  // namespace

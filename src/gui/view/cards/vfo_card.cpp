@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "veltrona/app/panel_actions.hpp"
 #include "veltrona/gui/cards/frequency_text.hpp"
-#include "veltrona/gui/cards/panel_actions.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/card.hpp"
 #include "veltrona/gui/widgets/digit_readout.hpp"

@@ -11,6 +11,34 @@
 
 namespace veltrona::gui {
 
+namespace {
+
+std::string time_out_choice_text(std::uint32_t seconds) {
+  return seconds == 0 ? std::string("Désactivée") : app::time_out_text(seconds);
+}
+
+// Changeable at any time, connected or not: it bounds every transmission, whatever keyed it.
+void draw_transmit_time_out(app::ControllerApp& app) {
+  ImGui::Dummy(ImVec2(0.0f, 10.0f));
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Minuterie d'émission :");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(120.0f);
+  const std::string current = time_out_choice_text(app.tx_timeout_seconds);
+  if (ImGui::BeginCombo("##tx_timeout_cb", current.c_str())) {
+    for (const std::uint32_t seconds : app::kTransmitTimeOutChoices) {
+      const std::string text = time_out_choice_text(seconds);
+      if (ImGui::Selectable(text.c_str(), seconds == app.tx_timeout_seconds))
+        app.tx_timeout_seconds = seconds;
+    }
+    ImGui::EndCombo();
+  }
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Coupe toute émission qui dure plus longtemps, quelle qu'en soit l'origine.");
+}
+
+}  // namespace
+
 void draw_comm_window(const PanelContext& context, bool& open) {
   (void)open;
   app::ControllerApp& app = context.app;
@@ -59,6 +87,7 @@ void draw_comm_window(const PanelContext& context, bool& open) {
                        "Veuillez vous déconnecter pour modifier ces paramètres.");
   }
 
+  draw_transmit_time_out(app);
   draw_cat_server_section(app);
 }
 

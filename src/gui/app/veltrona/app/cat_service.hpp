@@ -1,5 +1,5 @@
 // The network CAT server as the application runs it: the operator's choice (stored in its own
-// small file, apart from the 43 settings), the running server, and the GUI thread's side of
+// small file, apart from the settings), the running server, and the GUI thread's side of
 // the conversation: clients' sets applied through the same shared operations as a click, the
 // state published for their reads, and keying released when the client that keyed leaves.
 #pragma once
@@ -24,12 +24,15 @@ struct CatServerChoice {
   bool enabled = false;
   std::string address = catserver::kDefaultAddress;
   std::uint16_t port = catserver::kDefaultPort;
-  std::chrono::seconds keying_silence_limit{10};
+  // A client silent this long loses the keying it holds; 0 (the default) never: digital-mode
+  // programs send nothing while they transmit, and a vanished client is caught by its
+  // connection's end (and the socket's keepalive).
+  std::chrono::seconds keying_silence_limit{0};
   bool operator==(const CatServerChoice&) const = default;
 };
 
-// "cat_server.txt": "enabled=", "address=", "port=", "keying_silence_seconds=" lines. A missing
-// file or a line that cannot be read leaves that value at its default.
+// "cat_server.txt": "enabled=", "address=", "port=", "keying_silence_seconds=" (0: off) lines. A
+// missing file or a line that cannot be read leaves that value at its default.
 CatServerChoice load_cat_choice(const std::filesystem::path& file);
 Status store_cat_choice(const std::filesystem::path& file, const CatServerChoice& choice);
 

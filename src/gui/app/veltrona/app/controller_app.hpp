@@ -17,6 +17,7 @@
 
 #include "veltrona/app/browser.hpp"
 #include "veltrona/app/cat_service.hpp"
+#include "veltrona/app/keying.hpp"
 #include "veltrona/app/settings_autosave.hpp"
 #include "veltrona/app/wiki_text.hpp"
 #include "veltrona/channel.hpp"
@@ -58,6 +59,10 @@ struct AppEnvironment {
   }
   std::filesystem::path info_txt() const { return working_directory / "info.txt"; }
   std::filesystem::path cat_server_file() const { return working_directory / "cat_server.txt"; }
+  // Left by the port's guardian when the program ended while the radio was keyed.
+  std::filesystem::path keyed_at_exit_file() const {
+    return working_directory / "keyed_at_exit.txt";
+  }
   // The program's command-line arguments (the program name left out).
   std::vector<std::string> arguments;
 };
@@ -102,8 +107,11 @@ struct ControllerApp : comm::RadioControls {
 
   // Transmit and meters.
   bool tx_lock = false;
+  // Written only by key_transmitter (keying.hpp).
   bool ptt_active = false;
-  bool ptt_keyed_by_space = false;  // released as soon as the space bar is no longer down
+  KeyingState keying;
+  // Seconds a transmission may last before the program unkeys it; 0: no limit.
+  std::uint32_t tx_timeout_seconds = kDefaultTransmitTimeOut;
   std::uint8_t s_meter = 0, po_meter = 0, swr_meter = 0, alc_meter = 0, comp_meter = 0;
 
   scope::ScopeState scope;
@@ -191,7 +199,7 @@ struct ControllerApp : comm::RadioControls {
   // Why the last save while running failed; empty when it succeeded.
   std::string save_failure() const;
 
-  // Exit: the saver stopped, then the 43 settings in one batch, then the waterfall history;
+  // Exit: the saver stopped, then every setting in one batch, then the waterfall history;
   // the first failure, if any.
   Status persist_settings();
 
@@ -201,6 +209,10 @@ struct ControllerApp : comm::RadioControls {
 
   // Copies the active set (by active_vfo) into the unsuffixed fields.
   void derive_active_vfo();
+
+  // At start-up: the status strip says so when the port's guardian found the last session
+  // ending with the radio keyed.
+  void tell_of_a_session_that_ended_keyed();
 };
 
 // Where each meter the program reads keeps its last reading; only the radio's reports set them.

@@ -9,7 +9,7 @@
 
 #include "veltrona/app/controller_app.hpp"
 
-namespace veltrona::gui {
+namespace veltrona::app {
 
 inline constexpr std::chrono::milliseconds kHoldOff{500};
 
@@ -22,13 +22,12 @@ struct EventEffect {
 // within the hold-off after the last change. A lost link's text is moved into
 // `lost_link_text`. A report repeating what the record holds (the same S-meter reading, the
 // same transmit state) is no change on screen.
-EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
-                             app::Clock::time_point now,
+EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock::time_point now,
                              std::optional<std::string>& lost_link_text);
 
 // One status text, then every pending link event, then the teardown and refresh they call
 // for. Returns true when any of it changed what the window shows (the caller then asks for a
 // frame at once); news that changes nothing needs no frame.
-bool take_link_news(app::ControllerApp& app, app::Clock::time_point now);
+bool take_link_news(ControllerApp& app, Clock::time_point now);
 
-}  // namespace veltrona::gui
+}  // namespace veltrona::app

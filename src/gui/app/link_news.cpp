@@ -1,5 +1,5 @@
 // Applying the radio's reports to the application record.
-#include "veltrona/gui/link_news.hpp"
+#include "veltrona/app/link_news.hpp"
 
 #include "veltrona/app/cat_service.hpp"
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-namespace veltrona::gui {
+namespace veltrona::app {
 
 namespace ev = comm::event;
 
@@ -37,8 +37,7 @@ bool assign(Field& field, const Value& value) {
 
 }  // namespace
 
-EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
-                             app::Clock::time_point now,
+EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock::time_point now,
                              std::optional<std::string>& lost_link_text) {
   const bool held_off = now - app.last_user_action < kHoldOff;
   EventEffect effect;
@@ -71,11 +70,15 @@ EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
                                              app.is_data_mode);
             },
             [&](ev::Meter& e) {
-              for (const auto& [kind, reading] : app::kMeterReadings) {
+              for (const auto& [kind, reading] : kMeterReadings) {
                 if (e.meter.is(kind)) changed |= assign(app.*reading, e.reading);
               }
             },
-            [&](ev::Transmitting& e) { changed |= assign(app.ptt_active, e.on); },
+            [&](ev::Transmitting& e) {
+              const bool before = app.ptt_active;
+              (void)key_transmitter(app, e.on, KeyingSource::link());
+              changed |= app.ptt_active != before;
+            },
             [&]<comm::ControlId Id>(ev::ControlReport<Id>& e) {
               const comm::RadioControl& row = comm::control(Id);
               const auto before = comm::control_value(app, row);
@@ -97,7 +100,7 @@ EventEffect apply_link_event(app::ControllerApp& app, comm::LinkEvent&& event,
   return effect;
 }
 
-bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
+bool take_link_news(ControllerApp& app, Clock::time_point now) {
   bool changed = false;
   // A text taken counts as a change even when it repeats the last one: the next pending text
   // then gets its own frame.
@@ -136,9 +139,15 @@ bool take_link_news(app::ControllerApp& app, app::Clock::time_point now) {
   // The network clients' sets and departures are news too: their answers (and the release of a
   // transmitter a departed client keyed) never wait for a frame, which may not come while the
   // window shows nothing new or is iconified. Readers then see what the radio reported.
-  changed |= app::serve_cat_clients(app);
-  app::publish_cat_state(app);
+  changed |= serve_cat_clients(app);
+  // A transmission that has lasted the operator's time-out ends here, whatever keyed it; until
+  // then a frame is asked for at the moment it falls due.
+  const bool was_keyed = app.ptt_active;
+  if (auto left = enforce_transmit_time_out(app, now))
+    app.environment.repaint.request_repaint_after(*left);
+  changed |= was_keyed != app.ptt_active;
+  publish_cat_state(app);
   return changed;
 }
 
-}  // namespace veltrona::gui
+}  // namespace veltrona::app

@@ -1,48 +1,48 @@
 // The front panel's actions on the record.
-#include "veltrona/gui/cards/panel_actions.hpp"
+#include "veltrona/app/panel_actions.hpp"
 
-namespace veltrona::gui {
+namespace veltrona::app {
 
 namespace {
 
 namespace cmd = comm::command;
 
-void touched(app::ControllerApp& app) {
-  app.last_user_action = app::Clock::now();
+void touched(ControllerApp& app) {
+  app.last_user_action = Clock::now();
 }
 
-Mode& active_mode(app::ControllerApp& app) {
+Mode& active_mode(ControllerApp& app) {
   return app.active_vfo == 0 ? app.mode_a : app.mode_b;
 }
-std::uint8_t& active_filter(app::ControllerApp& app) {
+std::uint8_t& active_filter(ControllerApp& app) {
   return app.active_vfo == 0 ? app.filter_a : app.filter_b;
 }
-bool& active_data_mode(app::ControllerApp& app) {
+bool& active_data_mode(ControllerApp& app) {
   return app.active_vfo == 0 ? app.is_data_mode_a : app.is_data_mode_b;
 }
 
-void send_mode_and_data(app::ControllerApp& app) {
+void send_mode_and_data(ControllerApp& app) {
   app.send_command(cmd::SetMode{app.mode, app.filter});
   app.send_command(cmd::SetDataMode{app.is_data_mode});
 }
 
 }  // namespace
 
-void activate_vfo(app::ControllerApp& app, std::uint8_t vfo) {
+void activate_vfo(ControllerApp& app, std::uint8_t vfo) {
   touched(app);
   app.active_vfo = vfo == 0 ? 0 : 1;
   app.derive_active_vfo();
   app.send_command(cmd::SelectVfo{app.active_vfo});
 }
 
-void swap_vfo(app::ControllerApp& app) {
+void swap_vfo(ControllerApp& app) {
   touched(app);
   app.active_vfo = app.active_vfo == 0 ? 1 : 0;
   app.derive_active_vfo();
   app.send_command(cmd::SwapVfo{});
 }
 
-void equalize_vfo(app::ControllerApp& app) {
+void equalize_vfo(ControllerApp& app) {
   touched(app);
   if (app.active_vfo == 0) {
     app.frequency_b = app.frequency_a;
@@ -58,46 +58,46 @@ void equalize_vfo(app::ControllerApp& app) {
   app.send_command(cmd::EqualizeVfo{});
 }
 
-void toggle_split(app::ControllerApp& app) {
+void toggle_split(ControllerApp& app) {
   touched(app);
   app.split_active = !app.split_active;
   app.send_command(cmd::SetSplit{app.split_active});
 }
 
-void select_mode(app::ControllerApp& app, Mode mode) {
+void select_mode(ControllerApp& app, Mode mode) {
   touched(app);
   app.mode = mode;
   active_mode(app) = mode;
   send_mode_and_data(app);
 }
 
-void select_filter(app::ControllerApp& app, std::uint8_t filter) {
+void select_filter(ControllerApp& app, std::uint8_t filter) {
   touched(app);
   app.filter = filter;
   active_filter(app) = filter;
   send_mode_and_data(app);
 }
 
-void toggle_data_mode(app::ControllerApp& app) {
+void toggle_data_mode(ControllerApp& app) {
   touched(app);
   app.is_data_mode = !app.is_data_mode;
   active_data_mode(app) = app.is_data_mode;
   app.send_command(cmd::SetDataMode{app.is_data_mode});
 }
 
-void select_preamp(app::ControllerApp& app, std::uint8_t preamp) {
+void select_preamp(ControllerApp& app, std::uint8_t preamp) {
   touched(app);
   app.preamp = preamp;
   app.send_command(cmd::SetPreamp{preamp});
 }
 
-void select_agc(app::ControllerApp& app, std::uint8_t agc) {
+void select_agc(ControllerApp& app, std::uint8_t agc) {
   touched(app);
   app.agc = agc;
   app.send_command(cmd::SetAgc{agc});
 }
 
-void toggle_receiver(app::ControllerApp& app, ReceiverToggle which) {
+void toggle_receiver(ControllerApp& app, ReceiverToggle which) {
   touched(app);
   switch (which) {
     case ReceiverToggle::NoiseBlanker:
@@ -119,16 +119,13 @@ void toggle_receiver(app::ControllerApp& app, ReceiverToggle which) {
   }
 }
 
-void toggle_keying(app::ControllerApp& app) {
-  touched(app);
-  app.ptt_active = !app.ptt_active;
-  app.ptt_keyed_by_space = false;  // keyed by the button: letting go of space must not unkey
-  app.send_command(cmd::SetPtt{app.ptt_active});
+void toggle_keying(ControllerApp& app) {
+  (void)key_transmitter(app, !app.ptt_active, KeyingSource::button());
 }
 
-void toggle_tx_lock(app::ControllerApp& app) {
+void toggle_tx_lock(ControllerApp& app) {
   touched(app);
   app.tx_lock = !app.tx_lock;
 }
 
-}  // namespace veltrona::gui
+}  // namespace veltrona::app

@@ -1,11 +1,11 @@
 // Taking in the link's news at the start of a frame: the 500 ms hold-off, readings applied
 // at once, the VFO switch, a lost link torn down, the download's status texts.
-#include "veltrona/gui/link_news.hpp"
+#include "veltrona/app/link_news.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "../app/app_fixture.hpp"
+#include "app_fixture.hpp"
 
 namespace veltrona::testing {
 namespace {
@@ -33,7 +33,7 @@ struct LinkedApp {
   bool frame_after_user_action(std::chrono::milliseconds since) {
     const auto now = app::Clock::now();
     app.last_user_action = now - since;
-    return gui::take_link_news(app, now);
+    return app::take_link_news(app, now);
   }
   void add_station(std::uint64_t hz, const char* name) {
     sqlite3* db = nullptr;
