@@ -193,6 +193,10 @@ struct EndingCase {
   bool marker_left;
 };
 
+void PrintTo(const EndingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ProgramEndTest : public PortGuardianTest, public ::testing::WithParamInterface<EndingCase> {};
 
 TEST_P(ProgramEndTest, TheRadioIsUnkeyedUnlessTheLinkWasClosed) {

@@ -23,19 +23,17 @@
 #include <thread>
 #include <utility>
 
-#include "veltrona/comm/civ_codec.hpp"
+#include "serial/guardian_protocol.hpp"
 
 namespace veltrona::comm {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The notes on the socket pair, one byte each.
-constexpr char NOTE_ARMED = 'A';     // guardian -> program: set up, watching
-constexpr char NOTE_KEYED = 'K';     // program -> guardian: the transmitter may be keyed
-constexpr char NOTE_UNKEYED = 'U';   // program -> guardian: it is not
-constexpr char NOTE_RELEASED = 'R';  // program -> guardian: the link was closed properly
+using guardian::NOTE_ARMED;
+using guardian::NOTE_KEYED;
+using guardian::NOTE_RELEASED;
+using guardian::NOTE_UNKEYED;
 
 // Where the guardian keeps what it holds; every other descriptor is closed.
 constexpr int GUARDIAN_PORT_FD = 3;
@@ -63,16 +61,6 @@ struct GuardianPlan {
   std::size_t unkey_size = 0;
   unsigned highest_fd = 0;  // for closing one by one where close_range is missing
 };
-
-// The unkey frame twice: should the program have died half-way through writing a frame, the
-// first copy ends that broken frame (the radio rejects it) and the second arrives whole.
-CivFrame unkey_frames() {
-  const std::uint8_t off = 0x00;
-  CivFrame once = build_frame(0x1C, 0x00, std::span<const std::uint8_t>(&off, 1));
-  CivFrame twice = once;
-  twice.insert(twice.end(), once.begin(), once.end());
-  return twice;
-}
 
 unsigned highest_descriptor() {
   rlimit limit{};
@@ -271,7 +259,7 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
   Descriptor program_end(ends[0]);
   Descriptor guardian_end(ends[1]);
   const std::string marker = keyed_marker.string();
-  const CivFrame unkey = unkey_frames();
+  const CivFrame unkey = guardian::unkey_frames();
   GuardianPlan plan;
   plan.port_fd = port.native_handle();
   plan.notes_fd = guardian_end.get();
