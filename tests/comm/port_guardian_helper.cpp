@@ -1,7 +1,8 @@
-// The program the port guardian tests end: it opens the serial port, arms a guardian on it,
-// follows its steps ("key", "unkey", "release", "spawn": start `sleep 60`, a program that
-// outlives it), prints "ready <guardian pid> <spawned pid>", then waits for a line on its input
-// and ends as its last argument says ("wait": never, to be killed; "abort"; "exit": _exit(3)).
+// The program the port guardian tests end, and the guardian program they start: it opens the
+// serial port, arms a guardian on it, follows its steps ("key", "unkey", "release", "spawn": start
+// `sleep 60`, a program that outlives it), prints "ready <guardian pid> <spawned pid>", then
+// waits for a line on its input and ends as its last argument says ("wait": never, to be killed;
+// "abort"; "exit": _exit(3)).
 // Usage: port_guardian_helper PORT MARKER ENDING [STEP...]
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,6 +26,8 @@ int refuse(const char* what, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Its guardian is this same program started again, as the station's is.
+  if (const auto status = veltrona::comm::run_port_guardian_if_asked(argc, argv)) return *status;
   using veltrona::comm::PortGuardian;
   using veltrona::comm::SerialPort;
   if (argc < 4) return refuse("usage", "PORT MARKER ENDING [STEP...]");

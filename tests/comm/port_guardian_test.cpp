@@ -299,7 +299,7 @@ TEST_F(PortGuardianTest, AClosedLinkLeavesNothingOnTheWireAndNoProcess) {
     {
       auto port = SerialPort::open(radio->port_path(), 115200);
       ASSERT_TRUE(port) << port.error();
-      auto guardian = PortGuardian::start(*port, marker());
+      auto guardian = PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER);
       ASSERT_TRUE(guardian) << guardian.error();
       pid = guardian->process_id();
       ASSERT_GT(pid, 0);
@@ -333,8 +333,13 @@ TEST_F(PortGuardianTest, HoldsOnlyThePortAndItsWatch) {
 
   auto port = SerialPort::open(radio->port_path(), 115200);
   ASSERT_TRUE(port) << port.error();
-  auto guardian = PortGuardian::start(*port, marker());
+  const auto asked_at = Clock::now();
+  auto guardian = PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER);
   ASSERT_TRUE(guardian) << guardian.error();
+  RecordProperty(
+      "start_us",
+      std::to_string(
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked_at).count()));
 
   std::map<int, std::string> held;
   const auto fds = std::filesystem::path("/proc") / std::to_string(guardian->process_id()) / "fd";
@@ -361,7 +366,7 @@ TEST_F(PortGuardianTest, HoldsOnlyThePortAndItsWatch) {
 TEST_F(PortGuardianTest, AGuardianThatHasGoneIsReportedNotFatal) {
   auto port = SerialPort::open(radio->port_path(), 115200);
   ASSERT_TRUE(port) << port.error();
-  auto guardian = PortGuardian::start(*port, marker());
+  auto guardian = PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER);
   ASSERT_TRUE(guardian) << guardian.error();
   const auto pid = static_cast<pid_t>(guardian->process_id());
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
@@ -377,7 +382,7 @@ TEST_F(PortGuardianTest, AClosedPortIsRefused) {
   auto port = SerialPort::open(radio->port_path(), 115200);
   ASSERT_TRUE(port) << port.error();
   SerialPort taken = std::move(*port);
-  EXPECT_FALSE(PortGuardian::start(*port, marker()));
+  EXPECT_FALSE(PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER));
 }
 
 }  // namespace

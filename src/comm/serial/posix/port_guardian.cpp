@@ -1,29 +1,31 @@
-// The port guardian on POSIX systems: a child forked without exec. Everything it needs (the
-// frame bytes, the marker path, the descriptor numbers) is prepared before the fork; after it the
-// child makes only async-signal-safe calls, since another thread of the program may have held a
-// lock (the allocator's, a logger's) at the moment of the fork. It talks with the program over a
-// socket pair rather than a pipe, so that a note to a guardian that has gone fails instead of
-// raising SIGPIPE in the program.
+// The port guardian on POSIX systems: the program's own executable started again with
+// "--port-guardian" by posix_spawn, holding only a copy of the port (descriptor 3), its end of a
+// socket pair with the program (4) and /dev/null (0-2), in a session of its own. A fresh image
+// rather than a fork left running: a forked child would keep, page by page, a copy of all the
+// memory the program changes after the fork, for as long as the link is up. A socket pair rather
+// than a pipe: a note to a guardian that has gone fails instead of raising SIGPIPE.
 #include "veltrona/comm/port_guardian.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include "serial/guardian_protocol.hpp"
+
+extern char** environ;
 
 namespace veltrona::comm {
 
@@ -35,164 +37,33 @@ using guardian::NOTE_KEYED;
 using guardian::NOTE_RELEASED;
 using guardian::NOTE_UNKEYED;
 
-// Where the guardian keeps what it holds; every other descriptor is closed.
+constexpr std::string_view GUARDIAN_OPTION = "--port-guardian";
+// Where the guardian finds what it holds.
 constexpr int GUARDIAN_PORT_FD = 3;
 constexpr int GUARDIAN_NOTES_FD = 4;
-constexpr int FIRST_CLOSED_FD = 5;
+// Above the guardian's own numbers, so that arranging them never overwrites one with the other.
+constexpr int SPARE_FD_FLOOR = 10;
 
-// A forked child is armed within milliseconds; this bounds a guardian that never answers.
-constexpr std::chrono::milliseconds ARM_TIMEOUT{3000};
+// Starting the executable (loading its libraries) takes tens of milliseconds; this bounds a
+// guardian that never answers.
+constexpr std::chrono::milliseconds ARM_TIMEOUT{10'000};
 // A released guardian ends at once; past this it is killed rather than waited for.
-constexpr std::chrono::milliseconds RELEASE_TIMEOUT{2000};
+constexpr std::chrono::milliseconds RELEASE_TIMEOUT{2'000};
 // How long the guardian keeps trying to get the unkey into a full output buffer.
-constexpr int UNKEY_WRITE_TIMEOUT_MS = 1000;
+constexpr std::chrono::milliseconds UNKEY_WRITE_TIMEOUT{1'000};
 // Once the program has gone, the guardian ends within this many seconds whatever happens (a
 // stuck device, a hung file system), so that it never keeps the port from the next start.
 constexpr unsigned GUARDIAN_LIFETIME_AFTER_PROGRAM_S = 5;
 
-enum GuardianExit : int { EXIT_DONE = 0, EXIT_SETUP_FAILED = 70 };
+enum GuardianExit : int { EXIT_DONE = 0, EXIT_BAD_ARGUMENTS = 64 };
 
-// Everything the child uses, prepared by the parent before the fork.
-struct GuardianPlan {
-  int port_fd = -1;
-  int notes_fd = -1;
-  const char* marker = nullptr;  // null: no marker
-  const std::uint8_t* unkey = nullptr;
-  std::size_t unkey_size = 0;
-  unsigned highest_fd = 0;  // for closing one by one where close_range is missing
-};
-
-unsigned highest_descriptor() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-      limit.rlim_cur > (1u << 20)) {
-    return 1u << 20;
-  }
-  return static_cast<unsigned>(limit.rlim_cur);
+std::string system_text(int error) {
+  return std::strerror(error);
 }
-
-pid_t fork_without_handlers() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  // No atfork handlers: those of the libraries loaded (graphics drivers among them) are not
-  // written for a child that never calls exec, and the parent's other threads are not held up.
-  return ::_Fork();
-#else
-  return ::fork();
-#endif
-}
-
-// --- The child: async-signal-safe calls only from here to guard()'s end. ---
-
-void close_from(int first, unsigned highest) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  if (::close_range(static_cast<unsigned>(first), ~0u, 0) == 0) return;
-#endif
-  for (unsigned fd = static_cast<unsigned>(first); fd < highest; ++fd)
-    ::close(static_cast<int>(fd));
-}
-
-// The port on 3, the notes on 4, /dev/null on 0-2, nothing else: not the CAT server's socket,
-// the database, the window system's connection, nor the program's end of the notes (holding it
-// would keep the guardian from ever seeing the program end).
-bool keep_only_guardian_descriptors(const GuardianPlan& plan) {
-  const int port = ::fcntl(plan.port_fd, F_DUPFD, FIRST_CLOSED_FD);
-  const int notes = ::fcntl(plan.notes_fd, F_DUPFD, FIRST_CLOSED_FD);
-  if (port < 0 || notes < 0) return false;
-  if (::dup2(port, GUARDIAN_PORT_FD) < 0 || ::dup2(notes, GUARDIAN_NOTES_FD) < 0) return false;
-  close_from(FIRST_CLOSED_FD, plan.highest_fd);
-  const int null = ::open("/dev/null", O_RDWR);
-  for (int fd = 0; fd < 3; ++fd) {
-    if (null < 0) {
-      ::close(fd);
-    } else if (fd != null) {
-      ::dup2(null, fd);
-    }
-  }
-  if (null > 2) ::close(null);
-  return true;
-}
-
-// Handlers copied from the program would run the program's code; reset them (the child starts
-// with every signal blocked, so none runs before). Ctrl+C, a closed terminal or a stray SIGTERM
-// must not take the guardian away while the program runs: it leaves its own session and ignores
-// them. Only the program's end (or SIGKILL) ends it.
-void take_own_signals() {
-  struct sigaction defaults {};
-  defaults.sa_handler = SIG_DFL;
-  sigemptyset(&defaults.sa_mask);
-  for (int signal = 1; signal < NSIG; ++signal)
-    ::sigaction(signal, &defaults, nullptr);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN})
-    ::sigaction(signal, &ignore, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::setsid();
-}
-
-int milliseconds_since(const timespec& start) {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 +
-                          (now.tv_nsec - start.tv_nsec) / 1'000'000);
-}
-
-// The port is non-blocking (the program's open file, shared); wait for room when it is full.
-void write_unkey(const GuardianPlan& plan) {
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  std::size_t written = 0;
-  while (written < plan.unkey_size) {
-    const ssize_t count =
-        ::write(GUARDIAN_PORT_FD, plan.unkey + written, plan.unkey_size - written);
-    if (count > 0) {
-      written += static_cast<std::size_t>(count);
-      continue;
-    }
-    if (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return;
-    const int left = UNKEY_WRITE_TIMEOUT_MS - milliseconds_since(start);
-    if (left <= 0) return;
-    pollfd room{GUARDIAN_PORT_FD, POLLOUT, 0};
-    if (::poll(&room, 1, left) > 0 && (room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
-  }
-}
-
-[[noreturn]] void guard(const GuardianPlan& plan) {
-  take_own_signals();
-  if (!keep_only_guardian_descriptors(plan)) ::_exit(EXIT_SETUP_FAILED);
-  const char armed = NOTE_ARMED;
-  (void)::send(GUARDIAN_NOTES_FD, &armed, 1, MSG_NOSIGNAL);
-
-  bool keyed = false;
-  char notes[64];
-  for (;;) {
-    const ssize_t count = ::read(GUARDIAN_NOTES_FD, notes, sizeof notes);
-    if (count < 0 && errno == EINTR) continue;
-    // The end of the notes (or any failure) without a release: the program has gone.
-    if (count <= 0) break;
-    for (ssize_t i = 0; i < count; ++i) {
-      if (notes[i] == NOTE_RELEASED) ::_exit(EXIT_DONE);
-      if (notes[i] == NOTE_KEYED) keyed = true;
-      if (notes[i] == NOTE_UNKEYED) keyed = false;
-    }
-  }
-  ::alarm(GUARDIAN_LIFETIME_AFTER_PROGRAM_S);
-  write_unkey(plan);
-  if (keyed && plan.marker != nullptr) {
-    const int marker = ::open(plan.marker, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (marker >= 0) ::close(marker);
-  }
-  ::_exit(EXIT_DONE);
-}
-
-// --- The program's side. ---
 
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() { reset(); }
@@ -206,9 +77,131 @@ class Descriptor {
   int fd_;
 };
 
-std::string system_text(int error) {
-  return std::strerror(error);
+// --- The guardian process. ---
+
+// Ctrl+C, a closed terminal or a stray SIGTERM must not take the guardian away while the
+// program runs (it also has a session of its own): only the program's end, or SIGKILL, ends it.
+void ignore_stray_signals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP, SIGTTOU, SIGTTIN})
+    ::sigaction(signal, &ignore, nullptr);
 }
+
+// The port is non-blocking (the program's open file, shared): wait for room when it is full.
+void write_unkey(int port) {
+  const CivFrame unkey = guardian::unkey_frames();
+  const auto deadline = Clock::now() + UNKEY_WRITE_TIMEOUT;
+  std::size_t written = 0;
+  while (written < unkey.size()) {
+    const ssize_t count = ::write(port, unkey.data() + written, unkey.size() - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    pollfd room{port, POLLOUT, 0};
+    if (::poll(&room, 1, static_cast<int>(left.count())) > 0 &&
+        (room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      return;
+    }
+  }
+}
+
+int guard(int port, int notes, const char* marker) {
+  ignore_stray_signals();
+  const char armed = NOTE_ARMED;
+  (void)::send(notes, &armed, 1, MSG_NOSIGNAL);
+
+  bool keyed = false;
+  char received[64];
+  for (;;) {
+    const ssize_t count = ::read(notes, received, sizeof received);
+    if (count < 0 && errno == EINTR) continue;
+    // The end of the notes (or any failure) without a release: the program has gone.
+    if (count <= 0) break;
+    for (ssize_t i = 0; i < count; ++i) {
+      if (received[i] == NOTE_RELEASED) return EXIT_DONE;
+      if (received[i] == NOTE_KEYED) keyed = true;
+      if (received[i] == NOTE_UNKEYED) keyed = false;
+    }
+  }
+  ::alarm(GUARDIAN_LIFETIME_AFTER_PROGRAM_S);
+  write_unkey(port);
+  if (keyed && marker[0] != '\0') {
+    const int file = ::open(marker, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file >= 0) ::close(file);
+  }
+  return EXIT_DONE;
+}
+
+int parse_descriptor(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < 0 || value > 1'000'000) return -1;
+  return static_cast<int>(value);
+}
+
+// --- The program's side. ---
+
+class SpawnActions {
+ public:
+  SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~SpawnActions() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+
+  // The port on 3, the notes on 4, /dev/null on 0-2, nothing else: not the CAT server's socket,
+  // the database, the window system's connection, nor the program's end of the notes.
+  bool prepare(int port, int notes) {
+    return ok_ && posix_spawn_file_actions_adddup2(&actions_, port, GUARDIAN_PORT_FD) == 0 &&
+           posix_spawn_file_actions_adddup2(&actions_, notes, GUARDIAN_NOTES_FD) == 0 &&
+           posix_spawn_file_actions_addclosefrom_np(&actions_, GUARDIAN_NOTES_FD + 1) == 0 &&
+           posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+           posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0) == 0 &&
+           posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0) == 0;
+  }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  bool ok_ = false;
+};
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { ok_ = posix_spawnattr_init(&attributes_) == 0; }
+  ~SpawnAttributes() {
+    if (ok_) posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+  // No blocked or ignored signal of ours passes on; a session of its own keeps the terminal's
+  // signals (Ctrl+C, hang-up) away from it.
+  bool prepare() {
+    if (!ok_) return false;
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    return posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                      POSIX_SPAWN_SETSID) == 0 &&
+           posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+           posix_spawnattr_setsigdefault(&attributes_, &all) == 0;
+  }
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+  bool ok_ = false;
+};
 
 // Collects the guardian, killing it if it has not ended within `patience`.
 void collect(pid_t pid, std::chrono::milliseconds patience) {
@@ -217,7 +210,7 @@ void collect(pid_t pid, std::chrono::milliseconds patience) {
     const pid_t result = ::waitpid(pid, nullptr, WNOHANG);
     if (result == pid) return;
     if (result < 0 && errno == EINTR) continue;
-    if (result < 0) return;  // not ours to collect (SIGCHLD ignored, or already collected)
+    if (result < 0) return;  // not ours to collect (SIGCHLD ignored)
     if (Clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -248,7 +241,8 @@ Status wait_until_armed(int notes) {
 }  // namespace
 
 Result<PortGuardian> PortGuardian::start(const SerialPort& port,
-                                         const std::filesystem::path& keyed_marker) {
+                                         const std::filesystem::path& keyed_marker,
+                                         const std::filesystem::path& guardian_program) {
   if (port.native_handle() < 0) return fail("gardien du port : port fermé");
   int ends[2] = {-1, -1};
   // Close-on-exec: a program started later (the browser opener) must not hold our end, or the
@@ -258,26 +252,33 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
   }
   Descriptor program_end(ends[0]);
   Descriptor guardian_end(ends[1]);
-  const std::string marker = keyed_marker.string();
-  const CivFrame unkey = guardian::unkey_frames();
-  GuardianPlan plan;
-  plan.port_fd = port.native_handle();
-  plan.notes_fd = guardian_end.get();
-  plan.marker = marker.empty() ? nullptr : marker.c_str();
-  plan.unkey = unkey.data();
-  plan.unkey_size = unkey.size();
-  plan.highest_fd = highest_descriptor();
-
-  sigset_t all;
-  sigset_t ours;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &ours);
-  const pid_t pid = fork_without_handlers();
-  if (pid == 0) guard(plan);
-  const int fork_error = errno;
-  ::pthread_sigmask(SIG_SETMASK, &ours, nullptr);
-  if (pid < 0) return fail("gardien du port non démarré : " + system_text(fork_error));
+  Descriptor port_copy(::fcntl(port.native_handle(), F_DUPFD_CLOEXEC, SPARE_FD_FLOOR));
+  Descriptor notes_copy(::fcntl(guardian_end.get(), F_DUPFD_CLOEXEC, SPARE_FD_FLOOR));
+  if (port_copy.get() < 0 || notes_copy.get() < 0) {
+    return fail("gardien du port : " + system_text(errno));
+  }
+  SpawnActions actions;
+  SpawnAttributes attributes;
+  if (!actions.prepare(port_copy.get(), notes_copy.get()) || !attributes.prepare()) {
+    return fail("gardien du port : préparation impossible");
+  }
+  std::string program =
+      guardian_program.empty() ? std::string("/proc/self/exe") : guardian_program.string();
+  std::string option(GUARDIAN_OPTION);
+  std::string port_argument = std::to_string(GUARDIAN_PORT_FD);
+  std::string notes_argument = std::to_string(GUARDIAN_NOTES_FD);
+  std::string marker = keyed_marker.string();
+  char* argv[] = {program.data(),        option.data(), port_argument.data(),
+                  notes_argument.data(), marker.data(), nullptr};
+  pid_t pid = 0;
+  if (const int error =
+          posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv, environ);
+      error != 0) {
+    return fail("gardien du port non démarré : " + system_text(error));
+  }
   guardian_end.reset();
+  port_copy.reset();
+  notes_copy.reset();
   if (auto armed = wait_until_armed(program_end.get()); !armed) {
     ::kill(pid, SIGKILL);
     collect(pid, RELEASE_TIMEOUT);
@@ -330,8 +331,15 @@ std::int64_t PortGuardian::process_id() const {
   return armed() ? pid_ : 0;
 }
 
-std::optional<int> run_port_guardian_if_asked(int, char**) {
-  return std::nullopt;
+std::optional<int> run_port_guardian_if_asked(int argc, char** argv) {
+  if (argc < 2 || argv[1] == nullptr || std::string_view(argv[1]) != GUARDIAN_OPTION) {
+    return std::nullopt;
+  }
+  if (argc != 5) return EXIT_BAD_ARGUMENTS;
+  const int port = parse_descriptor(argv[2]);
+  const int notes = parse_descriptor(argv[3]);
+  if (port < 0 || notes < 0) return EXIT_BAD_ARGUMENTS;
+  return guard(port, notes, argv[4]);
 }
 
 }  // namespace veltrona::comm

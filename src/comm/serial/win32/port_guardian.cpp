@@ -231,10 +231,13 @@ int guard(HANDLE port, HANDLE notes, HANDLE armed, const std::wstring& marker) {
 }  // namespace
 
 Result<PortGuardian> PortGuardian::start(const SerialPort& port,
-                                         const std::filesystem::path& keyed_marker) {
+                                         const std::filesystem::path& keyed_marker,
+                                         const std::filesystem::path& guardian_program) {
   const auto port_handle = static_cast<HANDLE>(port.native_handle());
   if (port_handle == nullptr) return fail("gardien du port : port fermé");
-  const auto executable = own_executable();
+  const auto executable = guardian_program.empty()
+                              ? own_executable()
+                              : Result<std::wstring>(guardian_program.wstring());
   if (!executable) return fail("gardien du port : " + executable.error());
 
   Handle port_copy;

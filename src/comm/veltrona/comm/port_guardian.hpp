@@ -18,9 +18,12 @@ class PortGuardian {
   // Starts a guardian on `port` and returns once it is armed: it holds the port and its end of
   // the watch, and nothing else of the program's (no socket, database or window connection).
   // `keyed_marker` is the file it creates when the program ended while keyed; empty for none.
+  // The guardian is `guardian_program` (empty: this program's own executable) started with
+  // "--port-guardian"; its main() must begin with run_port_guardian_if_asked().
   // On failure no guardian is left behind; the port works as before.
   static Result<PortGuardian> start(const SerialPort& port,
-                                    const std::filesystem::path& keyed_marker);
+                                    const std::filesystem::path& keyed_marker,
+                                    const std::filesystem::path& guardian_program = {});
 
   PortGuardian(PortGuardian&& other) noexcept;
   PortGuardian& operator=(PortGuardian&& other) noexcept;
@@ -54,9 +57,8 @@ class PortGuardian {
 #endif
 };
 
-// The program's entry calls this first. On Windows the guardian is the program's own executable
-// started with "--port-guardian": then this runs the guardian and returns its exit status.
-// Otherwise (and always on POSIX systems, where the guardian is forked) it returns nothing.
+// The program's entry calls this first: when the program was started as a port guardian
+// ("--port-guardian ..."), it runs the guardian and returns its exit status; otherwise nothing.
 std::optional<int> run_port_guardian_if_asked(int argc, char** argv);
 
 }  // namespace veltrona::comm
