@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -264,11 +265,15 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
   }
   std::string program =
       guardian_program.empty() ? std::string("/proc/self/exe") : guardian_program.string();
+  // Named as the program it is in process lists, not as /proc/self/exe.
+  std::error_code unnamed;
+  const auto own_name = std::filesystem::read_symlink("/proc/self/exe", unnamed);
+  std::string name = guardian_program.empty() && !unnamed ? own_name.string() : program;
   std::string option(GUARDIAN_OPTION);
   std::string port_argument = std::to_string(GUARDIAN_PORT_FD);
   std::string notes_argument = std::to_string(GUARDIAN_NOTES_FD);
   std::string marker = keyed_marker.string();
-  char* argv[] = {program.data(),        option.data(), port_argument.data(),
+  char* argv[] = {name.data(),           option.data(), port_argument.data(),
                   notes_argument.data(), marker.data(), nullptr};
   pid_t pid = 0;
   if (const int error =

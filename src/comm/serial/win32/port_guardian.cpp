@@ -261,6 +261,7 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
       command_line_quoted(*executable) + L" " + std::wstring(GUARDIAN_OPTION_WIDE) + L" " +
       handle_argument(port_copy.get()) + L" " + handle_argument(notes_read.get()) + L" " +
       handle_argument(armed_write.get()) + L" " + command_line_quoted(keyed_marker.wstring());
+  const std::wstring unchanged_command_line = command_line;
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   // No "starting" cursor beside the pointer: the guardian never shows a window.
@@ -274,6 +275,8 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
                                 flags | CREATE_BREAKAWAY_FROM_JOB, nullptr, nullptr,
                                 &startup.StartupInfo, &created);
   if (!started && GetLastError() == ERROR_ACCESS_DENIED) {
+    // CreateProcessW may have changed the command line it was given.
+    command_line = unchanged_command_line;
     started = CreateProcessW(executable->c_str(), command_line.data(), nullptr, nullptr, TRUE,
                              flags, nullptr, nullptr, &startup.StartupInfo, &created);
   }

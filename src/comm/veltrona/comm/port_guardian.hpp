@@ -52,7 +52,7 @@ class PortGuardian {
   std::int64_t id_ = 0;
 #else
   PortGuardian(int pid, int notes) : pid_(pid), notes_(notes) {}
-  int pid_ = 0;     // the forked guardian
+  int pid_ = 0;     // the guardian process
   int notes_ = -1;  // our end of the socket pair; the guardian sees its end close with us
 #endif
 };
