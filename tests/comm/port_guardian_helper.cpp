@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   if (argc < 4) return refuse("usage", "PORT MARKER ENDING [STEP...]");
   auto port = SerialPort::open(argv[1], 115200);
   if (!port) return refuse("port", port.error());
-  auto guardian = PortGuardian::start(*port, argv[2]);
+  auto guardian = PortGuardian::start(*port, {veltrona::comm::this_program(), argv[2]});
   if (!guardian) return refuse("guardian", guardian.error());
   const auto guardian_pid = static_cast<long long>(guardian->process_id());
   pid_t spawned = 0;

@@ -159,6 +159,7 @@ class PortGuardianTest : public ::testing::Test {
   }
 
   std::filesystem::path marker() const { return dir / "keyed-at-exit"; }
+  GuardianSetup setup() const { return {PORT_GUARDIAN_HELPER, marker()}; }
 
   // The frames the radio received before the sentinel, written through a new opening of the
   // port (which fails while anyone else still holds the port).
@@ -299,7 +300,7 @@ TEST_F(PortGuardianTest, AClosedLinkLeavesNothingOnTheWireAndNoProcess) {
     {
       auto port = SerialPort::open(radio->port_path(), 115200);
       ASSERT_TRUE(port) << port.error();
-      auto guardian = PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER);
+      auto guardian = PortGuardian::start(*port, setup());
       ASSERT_TRUE(guardian) << guardian.error();
       pid = guardian->process_id();
       ASSERT_GT(pid, 0);
@@ -334,7 +335,7 @@ TEST_F(PortGuardianTest, HoldsOnlyThePortAndItsWatch) {
   auto port = SerialPort::open(radio->port_path(), 115200);
   ASSERT_TRUE(port) << port.error();
   const auto asked_at = Clock::now();
-  auto guardian = PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER);
+  auto guardian = PortGuardian::start(*port, setup());
   ASSERT_TRUE(guardian) << guardian.error();
   RecordProperty(
       "start_us",
@@ -366,7 +367,7 @@ TEST_F(PortGuardianTest, HoldsOnlyThePortAndItsWatch) {
 TEST_F(PortGuardianTest, AGuardianThatHasGoneIsReportedNotFatal) {
   auto port = SerialPort::open(radio->port_path(), 115200);
   ASSERT_TRUE(port) << port.error();
-  auto guardian = PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER);
+  auto guardian = PortGuardian::start(*port, setup());
   ASSERT_TRUE(guardian) << guardian.error();
   const auto pid = static_cast<pid_t>(guardian->process_id());
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
@@ -378,11 +379,12 @@ TEST_F(PortGuardianTest, AGuardianThatHasGoneIsReportedNotFatal) {
   EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(PortGuardianTest, AClosedPortIsRefused) {
+TEST_F(PortGuardianTest, AClosedPortOrNoProgramIsRefused) {
   auto port = SerialPort::open(radio->port_path(), 115200);
   ASSERT_TRUE(port) << port.error();
+  EXPECT_FALSE(PortGuardian::start(*port, GuardianSetup{{}, marker()}));
   SerialPort taken = std::move(*port);
-  EXPECT_FALSE(PortGuardian::start(*port, marker(), PORT_GUARDIAN_HELPER));
+  EXPECT_FALSE(PortGuardian::start(*port, setup()));
 }
 
 }  // namespace

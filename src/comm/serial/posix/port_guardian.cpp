@@ -241,9 +241,12 @@ Status wait_until_armed(int notes) {
 
 }  // namespace
 
-Result<PortGuardian> PortGuardian::start(const SerialPort& port,
-                                         const std::filesystem::path& keyed_marker,
-                                         const std::filesystem::path& guardian_program) {
+std::filesystem::path this_program() {
+  return "/proc/self/exe";
+}
+
+Result<PortGuardian> PortGuardian::start(const SerialPort& port, const GuardianSetup& setup) {
+  if (setup.program.empty()) return fail("gardien du port : aucun programme");
   if (port.native_handle() < 0) return fail("gardien du port : port fermé");
   int ends[2] = {-1, -1};
   // Close-on-exec: a program started later (the browser opener) must not hold our end, or the
@@ -263,16 +266,15 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
   if (!actions.prepare(port_copy.get(), notes_copy.get()) || !attributes.prepare()) {
     return fail("gardien du port : préparation impossible");
   }
-  std::string program =
-      guardian_program.empty() ? std::string("/proc/self/exe") : guardian_program.string();
+  std::string program = setup.program.string();
   // Named as the program it is in process lists, not as /proc/self/exe.
   std::error_code unnamed;
-  const auto own_name = std::filesystem::read_symlink("/proc/self/exe", unnamed);
-  std::string name = guardian_program.empty() && !unnamed ? own_name.string() : program;
+  const auto own_name = std::filesystem::read_symlink(this_program(), unnamed);
+  std::string name = setup.program == this_program() && !unnamed ? own_name.string() : program;
   std::string option(GUARDIAN_OPTION);
   std::string port_argument = std::to_string(GUARDIAN_PORT_FD);
   std::string notes_argument = std::to_string(GUARDIAN_NOTES_FD);
-  std::string marker = keyed_marker.string();
+  std::string marker = setup.keyed_marker.string();
   char* argv[] = {name.data(),           option.data(), port_argument.data(),
                   notes_argument.data(), marker.data(), nullptr};
   pid_t pid = 0;

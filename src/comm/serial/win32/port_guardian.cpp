@@ -230,15 +230,16 @@ int guard(HANDLE port, HANDLE notes, HANDLE armed, const std::wstring& marker) {
 
 }  // namespace
 
-Result<PortGuardian> PortGuardian::start(const SerialPort& port,
-                                         const std::filesystem::path& keyed_marker,
-                                         const std::filesystem::path& guardian_program) {
+std::filesystem::path this_program() {
+  auto path = own_executable();
+  return path ? std::filesystem::path(*path) : std::filesystem::path();
+}
+
+Result<PortGuardian> PortGuardian::start(const SerialPort& port, const GuardianSetup& setup) {
+  if (setup.program.empty()) return fail("gardien du port : aucun programme");
   const auto port_handle = static_cast<HANDLE>(port.native_handle());
   if (port_handle == nullptr) return fail("gardien du port : port fermé");
-  const auto executable = guardian_program.empty()
-                              ? own_executable()
-                              : Result<std::wstring>(guardian_program.wstring());
-  if (!executable) return fail("gardien du port : " + executable.error());
+  const std::wstring executable = setup.program.wstring();
 
   Handle port_copy;
   Handle notes_read;
@@ -258,9 +259,9 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
   InheritedHandles inherited(port_copy.get(), notes_read.get(), armed_write.get());
   if (inherited.get() == nullptr) return fail("gardien du port : " + win32::last_error_text());
   std::wstring command_line =
-      command_line_quoted(*executable) + L" " + std::wstring(GUARDIAN_OPTION_WIDE) + L" " +
+      command_line_quoted(executable) + L" " + std::wstring(GUARDIAN_OPTION_WIDE) + L" " +
       handle_argument(port_copy.get()) + L" " + handle_argument(notes_read.get()) + L" " +
-      handle_argument(armed_write.get()) + L" " + command_line_quoted(keyed_marker.wstring());
+      handle_argument(armed_write.get()) + L" " + command_line_quoted(setup.keyed_marker.wstring());
   const std::wstring unchanged_command_line = command_line;
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
@@ -271,14 +272,14 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port,
   const DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW;
   // Out of the program's job where the job allows it, so that closing the job (a launcher's)
   // does not take the guardian along with the program.
-  bool started = CreateProcessW(executable->c_str(), command_line.data(), nullptr, nullptr, TRUE,
+  bool started = CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                                 flags | CREATE_BREAKAWAY_FROM_JOB, nullptr, nullptr,
                                 &startup.StartupInfo, &created);
   if (!started && GetLastError() == ERROR_ACCESS_DENIED) {
     // CreateProcessW may have changed the command line it was given.
     command_line = unchanged_command_line;
-    started = CreateProcessW(executable->c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                             flags, nullptr, nullptr, &startup.StartupInfo, &created);
+    started = CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                             nullptr, nullptr, &startup.StartupInfo, &created);
   }
   if (!started) return fail("gardien du port non démarré : " + win32::last_error_text());
   CloseHandle(created.hThread);

@@ -13,17 +13,27 @@
 
 namespace veltrona::comm {
 
+// How a guardian is started. Both paths are named, so that they cannot be swapped.
+struct GuardianSetup {
+  // The guardian's executable, started with "--port-guardian"; its main() must begin with
+  // run_port_guardian_if_asked(). The station gives this_program(); a program without that
+  // entry (a test runner) must not be given, or it would run as itself until the arming
+  // time-out kills it.
+  std::filesystem::path program;
+  // The file the guardian creates when the program ended while keyed; empty for none.
+  std::filesystem::path keyed_marker;
+};
+
+// The running executable, named so that it stays the same file even if it has been replaced on
+// disk since (an upgrade while the station runs): /proc/self/exe on Linux.
+std::filesystem::path this_program();
+
 class PortGuardian {
  public:
   // Starts a guardian on `port` and returns once it is armed: it holds the port and its end of
   // the watch, and nothing else of the program's (no socket, database or window connection).
-  // `keyed_marker` is the file it creates when the program ended while keyed; empty for none.
-  // The guardian is `guardian_program` (empty: this program's own executable) started with
-  // "--port-guardian"; its main() must begin with run_port_guardian_if_asked().
   // On failure no guardian is left behind; the port works as before.
-  static Result<PortGuardian> start(const SerialPort& port,
-                                    const std::filesystem::path& keyed_marker,
-                                    const std::filesystem::path& guardian_program = {});
+  static Result<PortGuardian> start(const SerialPort& port, const GuardianSetup& setup);
 
   PortGuardian(PortGuardian&& other) noexcept;
   PortGuardian& operator=(PortGuardian&& other) noexcept;
