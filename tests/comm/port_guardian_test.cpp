@@ -379,12 +379,19 @@ TEST_F(PortGuardianTest, AGuardianThatHasGoneIsReportedNotFatal) {
   EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(PortGuardianTest, AClosedPortOrNoProgramIsRefused) {
+TEST_F(PortGuardianTest, AGuardianThatCannotStartIsAnErrorAndLeavesNoProcess) {
   auto port = SerialPort::open(radio->port_path(), 115200);
   ASSERT_TRUE(port) << port.error();
-  EXPECT_FALSE(PortGuardian::start(*port, GuardianSetup{{}, marker()}));
+  // No program; a program that is not there; one that ends without arming (no guardian entry).
+  for (const char* program : {"", "/nonexistent/veltrona", "/bin/true"}) {
+    SCOPED_TRACE(program);
+    EXPECT_FALSE(PortGuardian::start(*port, GuardianSetup{program, marker()}));
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+  }
   SerialPort taken = std::move(*port);
-  EXPECT_FALSE(PortGuardian::start(*port, setup()));
+  EXPECT_FALSE(PortGuardian::start(*port, setup())) << "a closed port";
 }
 
 }  // namespace
