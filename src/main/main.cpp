@@ -1,6 +1,7 @@
 // Program entry: the main window under its title, running the Veltrona application. A GUI
 // program on Windows (no console): the executable is WIN32, and the runtime enters through main.
-// SIGINT and SIGTERM ask the window to close, so the exit hook runs and nothing is lost.
+// SIGINT and SIGTERM ask the window to close, so the exit hook runs and nothing is lost. On
+// Windows the same executable also serves as the radio port's guardian, before anything else.
 #include <atomic>
 #include <csignal>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "host/close_request.hpp"
 #include "host/window_host.hpp"
+#include "veltrona/comm/port_guardian.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/version.hpp"
 
@@ -23,6 +25,9 @@ extern "C" void ask_window_to_close(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto guardian_status = veltrona::comm::run_port_guardian_if_asked(argc, argv)) {
+    return *guardian_status;
+  }
   // "--cat-server[=[ADDR:]PORT]" shares the radio with other programs for this run.
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   veltrona::host::HostOptions options;

@@ -213,6 +213,10 @@ SerialPort::~SerialPort() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+SerialPort::NativeHandle SerialPort::native_handle() const {
+  return fd_;
+}
+
 ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
   if (fd_ < 0) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
   const auto deadline = Clock::now() + READ_TIMEOUT;

@@ -138,6 +138,10 @@ SerialPort::~SerialPort() {
   if (handle_ != nullptr) CloseHandle(as_handle(handle_));
 }
 
+SerialPort::NativeHandle SerialPort::native_handle() const {
+  return handle_;
+}
+
 ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
   if (handle_ == nullptr) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
   DWORD count = 0;

@@ -36,6 +36,15 @@ class SerialPort {
   // Writes every byte or fails (time-out or error).
   Status write_all(std::span<const std::uint8_t> bytes);
 
+#ifdef _WIN32
+  using NativeHandle = void*;  // a HANDLE, null once closed
+#else
+  using NativeHandle = int;  // a file descriptor, -1 once closed
+#endif
+  // The open port as the system knows it, for a process that must hold its own copy (the port
+  // guardian); it stays owned by this object.
+  NativeHandle native_handle() const;
+
  private:
 #ifdef _WIN32
   explicit SerialPort(void* handle) : handle_(handle) {}
