@@ -70,12 +70,14 @@ void run_on_this_thread(LinkWorkerContext context, const std::shared_ptr<WorkerS
 
 Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
                                      Receiver<RadioCommand> commands, Sender<LinkEvent> events,
-                                     StopFlag stop_flag, RepaintHandle repaint) {
+                                     StopFlag stop_flag, RepaintHandle repaint,
+                                     std::optional<GuardianSetup> guardian) {
   auto port = SerialPort::open(port_name, baud_rate);
   if (!port) return fail(std::string(OPEN_FAILED_PREFIX) + port.error());
   auto signals = std::make_shared<WorkerSignals>();
   LinkWorkerContext context{std::move(events),    std::move(commands),     std::move(repaint),
-                            std::move(stop_flag), std::move(port).value(), signals};
+                            std::move(stop_flag), std::move(port).value(), signals,
+                            std::move(guardian)};
   try {
     return LinkThread(std::thread(run_on_this_thread, std::move(context), signals), signals);
   } catch (const std::system_error& error) {
@@ -86,11 +88,11 @@ Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t
 LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_name,
                                    std::uint32_t baud_rate, Receiver<RadioCommand> commands,
                                    Sender<LinkEvent> events, StopFlag stop_flag,
-                                   RepaintHandle repaint) {
+                                   RepaintHandle repaint, std::optional<GuardianSetup> guardian) {
   auto signals = std::make_shared<WorkerSignals>();
   auto body = [previous = std::move(previous), port_name, baud_rate, commands = std::move(commands),
                events = std::move(events), stop_flag = std::move(stop_flag),
-               repaint = std::move(repaint), signals]() mutable {
+               repaint = std::move(repaint), signals, guardian = std::move(guardian)]() mutable {
     previous.join();
     auto port = SerialPort::open(port_name, baud_rate);
     if (!port) {
@@ -100,7 +102,8 @@ LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_
       return;
     }
     run_on_this_thread(LinkWorkerContext{std::move(events), std::move(commands), std::move(repaint),
-                                         std::move(stop_flag), std::move(port).value(), signals},
+                                         std::move(stop_flag), std::move(port).value(), signals,
+                                         std::move(guardian)},
                        signals);
   };
   try {
@@ -134,12 +137,13 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
     // over when it has ended, and the interface goes on meanwhile.
     link.worker = spawn_link_worker_after(std::move(previous), port_name, baud_rate,
                                           std::move(command_receiver), std::move(event_sender),
-                                          link.link_stop_flag, std::move(repaint));
+                                          link.link_stop_flag, std::move(repaint), link.guardian);
   } else {
     previous.join();  // it has ended: this returns at once
     auto spawned =
         spawn_link_worker(port_name, baud_rate, std::move(command_receiver),
-                          std::move(event_sender), link.link_stop_flag, std::move(repaint));
+                          std::move(event_sender), link.link_stop_flag, std::move(repaint),
+                          link.guardian);
     if (!spawned) return fail(spawned.error());
     link.worker = std::move(spawned).value();
   }

@@ -21,6 +21,7 @@ static_assert(index_of<RadioCommand, command::Stop>() == 27);
 static_assert(index_of<LinkEvent, event::Meter>() == 4);
 static_assert(index_of<LinkEvent, event::Scope>() == 21);
 static_assert(index_of<LinkEvent, event::LinkLost>() == 24);
+static_assert(index_of<LinkEvent, event::GuardianUnavailable>() == 25);
 
 namespace {
 

@@ -115,8 +115,17 @@ struct WorkerState {
   // A keying was written and no unkey since: with the radio's own transmit reports, whether
   // the radio may be transmitting.
   bool keying_written = false;
+  // Unkeys the radio should this program end without closing the link; told whether it may be
+  // keyed before a keying goes out and once an unkey has.
+  std::optional<PortGuardian> guardian;
+  bool guardian_told_keyed = false;
 
   bool may_be_transmitting() const { return keying_written || decoder.worker_transmitting; }
+  void tell_guardian() {
+    if (!guardian || guardian_told_keyed == may_be_transmitting()) return;
+    guardian_told_keyed = may_be_transmitting();
+    (void)guardian->note_keyed(guardian_told_keyed);
+  }
 };
 
 class CommandWriter {
@@ -149,9 +158,15 @@ class CommandWriter {
     state_.decoder.worker_data_mode = c.on;
   }
   void operator()(const command::SetPtt& c) {
+    // The guardian hears of a keying before the radio does, and of an unkey after it.
+    if (c.on) {
+      state_.keying_written = true;
+      state_.tell_guardian();
+    }
     one(0x1C, 0x00, on_off(c.on));
     state_.decoder.worker_transmitting = c.on;
     state_.keying_written = c.on;
+    state_.tell_guardian();
   }
   template <ControlId Id>
   void operator()(const command::SetControl<Id>& c) {
@@ -253,10 +268,13 @@ void carry_out_commands(LinkWorkerContext& context, WorkerState& state, Intake i
 // The last words of a worker that ends for any reason: a radio that may still be keyed is
 // unkeyed before the port closes.
 void unkey_if_keyed(SerialPort& port, WorkerState& state) {
-  if (!state.may_be_transmitting()) return;
-  (void)port.write_all(build_frame(0x1C, 0x00, std::array<Byte, 1>{0x00}));
-  state.keying_written = false;
-  state.decoder.worker_transmitting = false;
+  if (state.may_be_transmitting()) {
+    (void)port.write_all(build_frame(0x1C, 0x00, std::array<Byte, 1>{0x00}));
+    state.keying_written = false;
+    state.decoder.worker_transmitting = false;
+  }
+  // The link closes properly: the guardian is no longer needed.
+  if (state.guardian) state.guardian->release();
 }
 
 void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
@@ -295,6 +313,14 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
 void run_link_worker(LinkWorkerContext context) {
   WorkerState state;
   state.decoder.sweep_buffer.reserve(512);
+  if (context.guardian) {
+    auto guardian = PortGuardian::start(context.port, *context.guardian);
+    if (guardian) {
+      state.guardian.emplace(std::move(guardian).value());
+    } else {
+      send_event(context, event::GuardianUnavailable{guardian.error()});
+    }
+  }
   const auto start = Clock::now();
   state.meter_timer = state.tx_state_timer = state.slow_poll_timer = state.last_frame_time = start;
 
@@ -339,6 +365,8 @@ void run_link_worker(LinkWorkerContext context) {
       state.last_frame_time = Clock::now();
       if (auto event = decode_frame(frame, state.decoder)) send_event(context, std::move(*event));
     });
+    // The radio keyed by its own microphone is watched as well.
+    state.tell_guardian();
 
     pause_for_radio(context, state, CYCLE_PAUSE);
   }

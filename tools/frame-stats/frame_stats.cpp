@@ -27,6 +27,7 @@
 #include "host/close_request.hpp"
 #include "host/window_host.hpp"
 #include "png_picture.hpp"
+#include "veltrona/comm/port_guardian.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/version.hpp"
 
@@ -141,6 +142,9 @@ class TotalsWriter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The station it runs guards its radio port with a copy of this same program.
+  if (const auto guardian_status = veltrona::comm::run_port_guardian_if_asked(argc, argv))
+    return *guardian_status;
   if (argc != 2) {
     std::fprintf(stderr, "usage: veltrona-frame-stats <counters-file>\n");
     return 2;

@@ -8,6 +8,7 @@
 #include "host/close_request.hpp"
 #include "host/window_host.hpp"
 #include "png_picture.hpp"
+#include "veltrona/comm/port_guardian.hpp"
 #include "veltrona/decimal.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/version.hpp"
@@ -22,6 +23,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The station it runs guards its radio port with a copy of this same program.
+  if (const auto guardian_status = veltrona::comm::run_port_guardian_if_asked(argc, argv))
+    return *guardian_status;
   if (argc != 2 && argc != 3 && argc != 5) return usage();
   const std::string out = argv[1];
   long long frames = 10;

@@ -78,6 +78,9 @@ ControllerApp::ControllerApp(AppEnvironment env)
   wiki_text = load_wiki_text(environment.info_txt());
   last_user_action = Clock::now();
   tell_of_a_session_that_ended_keyed();
+  if (!environment.guardian_program.empty())
+    link.guardian = comm::GuardianSetup{environment.guardian_program,
+                                        environment.keyed_at_exit_file()};
 
   auto chosen =
       choice_from_arguments(environment.arguments, load_cat_choice(environment.cat_server_file()));

@@ -25,7 +25,8 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 template <class Event>
 constexpr bool kAlwaysApplied =
     std::is_same_v<Event, ev::Meter> || std::is_same_v<Event, ev::Transmitting> ||
-    std::is_same_v<Event, ev::Scope> || std::is_same_v<Event, ev::LinkLost>;
+    std::is_same_v<Event, ev::Scope> || std::is_same_v<Event, ev::LinkLost> ||
+    std::is_same_v<Event, ev::GuardianUnavailable>;
 
 // Stores `value` and tells whether the field held something else before.
 template <class Field, class Value>
@@ -89,6 +90,13 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
               scope::push_sweep(app.scope, e.sweep);
               // The sweep is on screen only in the scope window; the history takes it anyway.
               changed |= app.scope.scope_show_window;
+            },
+            [&](ev::GuardianUnavailable& e) {
+              app.status_text = "Gardien du port indisponible (" + e.reason +
+                                ") : un arrêt brutal du programme en émission ne serait pas "
+                                "rattrapé";
+              app.status_is_error = true;
+              changed = true;
             },
             [&](ev::LinkLost& e) {
               lost_link_text = std::move(e.reason);

@@ -62,6 +62,7 @@ std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureServ
   app::AppEnvironment environment;
   environment.repaint = std::move(repaint);
   environment.arguments = std::move(arguments);
+  environment.guardian_program = comm::this_program();
   return std::make_unique<VeltronaApplication>(std::move(environment), textures);
 }
 

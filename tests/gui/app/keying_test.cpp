@@ -8,6 +8,7 @@
 
 #include "app_fixture.hpp"
 #include "veltrona/app/link_news.hpp"
+#include "veltrona/files.hpp"
 
 namespace veltrona::testing {
 namespace {
@@ -127,6 +128,20 @@ TEST(Keying, TheFramesNewsEnforcesTheTimeOut) {
   ASSERT_TRUE(app::key_transmitter(app, true, KeyingSource::button()));
   EXPECT_TRUE(app::take_link_news(app, app.keying.keyed_since + 1s)) << "the cut is shown";
   EXPECT_FALSE(app.ptt_active);
+}
+
+TEST(Keying, TheNextStartTellsOfASessionThatEndedKeyed) {
+  TempDir dir;
+  ASSERT_TRUE(write_file(dir / "keyed_at_exit.txt", "").ok());  // as the port's guardian leaves it
+  {
+    app::ControllerApp app(environment_in(dir));
+    EXPECT_EQ(app.status_text,
+              "La dernière session s'est terminée en pleine émission : l'émetteur a été relâché");
+    EXPECT_TRUE(app.status_is_error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "keyed_at_exit.txt")) << "told once";
+  app::ControllerApp again(environment_in(dir));
+  EXPECT_EQ(again.status_text, "Prêt (memories.db actif)");
 }
 
 }  // namespace

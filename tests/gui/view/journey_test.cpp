@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "../../comm/link_test_support.hpp"
 #include "radio_journey.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
@@ -32,10 +33,12 @@ std::ptrdiff_t descriptors_on(const std::string& path) {
 }
 
 // The command bytes (after FE FE 94 E0, before FD) of the frames the radio received.
+// The commands among what the radio received (the polls left out), each without its frame.
 std::vector<std::vector<std::uint8_t>> commands_of(const std::vector<sim::ReceivedFrame>& log) {
   std::vector<std::vector<std::uint8_t>> out;
   for (const auto& frame : log)
-    out.emplace_back(frame.bytes.begin() + 4, frame.bytes.end() - 1);
+    if (!comm::test::is_poll(frame.bytes))
+      out.emplace_back(frame.bytes.begin() + 4, frame.bytes.end() - 1);
   return out;
 }
 
@@ -65,10 +68,12 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
                   .find_text("ONLINE (" + journey.radio->port_path() + " @ 115200 bauds)")
                   .has_value());
 
-  // The burst: 29 commands, SetScope being two frames.
-  ASSERT_TRUE(journey.radio->wait_for_log([](const auto& log) { return log.size() >= 30; }, 5s));
+  // The burst: 29 commands, SetScope being two frames, its unkey overtaking the others.
+  ASSERT_TRUE(journey.radio->wait_for_log(
+      [](const auto& log) { return commands_of(log).size() >= 30; }, 5s));
   const auto burst = commands_of(journey.radio->received_frames());
   const std::vector<std::vector<std::uint8_t>> expected_start = {
+      {0x1C, 0x00, 0x00},
       {0x07, 0x00},
       {0x05, 0x00, 0x40, 0x07, 0x14, 0x00},
       {0x06, 0x01, 0x01},
@@ -81,10 +86,10 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
       {0x0F, 0x00},
       {0x14, 0x01, 0x00, 0x77}};
   ASSERT_GE(burst.size(), expected_start.size());
-  EXPECT_EQ(std::vector(burst.begin(), burst.begin() + 11), expected_start);
-  EXPECT_EQ(burst[25], (std::vector<std::uint8_t>{0x27, 0x10, 0x00}));
-  EXPECT_EQ(burst[26], (std::vector<std::uint8_t>{0x27, 0x11, 0x00}));
-  EXPECT_EQ(burst[29], (std::vector<std::uint8_t>{0x1C, 0x00, 0x00}));
+  EXPECT_EQ(std::vector(burst.begin(), burst.begin() + 12), expected_start);
+  EXPECT_EQ(burst[26], (std::vector<std::uint8_t>{0x27, 0x10, 0x00}));
+  EXPECT_EQ(burst[27], (std::vector<std::uint8_t>{0x27, 0x11, 0x00}));
+  EXPECT_EQ(std::count(burst.begin(), burst.end(), std::vector<std::uint8_t>{0x1C, 0x00, 0x01}), 0);
 
   // A turn of the radio's own dial reaches the display once the hold-off has passed.
   app.last_user_action = app::Clock::now() - 1s;

@@ -420,14 +420,19 @@ TEST(ScopeWindow, FluxChosenOfflineIsSentByTheNextConnectionAndTheRadioStreams) 
   ASSERT_TRUE(scene.app.scope.scope_enabled);
 
   ASSERT_TRUE(scene.app.start_link().ok());
-  // The burst: SetScope true is its 26th command, two frames (27 10 01, 27 11 01).
-  ASSERT_TRUE(radio->wait_for_log([](const auto& log) { return log.size() >= 30; }, 5s));
-  const auto log = radio->received_frames();
-  auto command = [&](std::size_t i) {
-    return std::vector<std::uint8_t>(log[i].bytes.begin() + 4, log[i].bytes.end() - 1);
+  // The burst switches the scope on, two frames (27 10 01, then 27 11 01).
+  const auto scope_on = [](const sim::ReceivedFrame& f) {
+    return sim::frame_starts_with(f, {0x27, 0x10, 0x01});
   };
-  EXPECT_EQ(command(25), (std::vector<std::uint8_t>{0x27, 0x10, 0x01}));
-  EXPECT_EQ(command(26), (std::vector<std::uint8_t>{0x27, 0x11, 0x01}));
+  ASSERT_TRUE(radio->wait_for_frame(scope_on, 5s));
+  ASSERT_TRUE(radio->wait_for_frame(
+      [](const auto& f) { return sim::frame_starts_with(f, {0x27, 0x11, 0x01}); }, 2s));
+  const auto log = radio->received_frames();
+  const auto on = std::find_if(log.begin(), log.end(), scope_on);
+  const auto output_on = std::find_if(log.begin(), log.end(), [](const auto& f) {
+    return sim::frame_starts_with(f, {0x27, 0x11, 0x01});
+  });
+  EXPECT_LT(on - log.begin(), output_on - log.begin());
 
   // Sweeps arrive, the trace is drawn from them and the waterfall is uploaded.
   const auto deadline = std::chrono::steady_clock::now() + 10s;

@@ -29,6 +29,8 @@ struct LinkHandle {
   std::optional<Receiver<LinkEvent>> event_receiver;
   StopFlag link_stop_flag = std::make_shared<std::atomic<bool>>(false);
   LinkThread worker;
+  // Each worker starts a port guardian with this; none in tests.
+  std::optional<GuardianSetup> guardian;
 };
 
 // How long the program's exit waits for the worker to write what is queued (the unkey first
@@ -52,7 +54,8 @@ std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& state);
 // "Erreur d'ouverture: " and the reason, and everything given is released.
 Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
                                      Receiver<RadioCommand> commands, Sender<LinkEvent> events,
-                                     StopFlag stop_flag, RepaintHandle repaint);
+                                     StopFlag stop_flag, RepaintHandle repaint,
+                                     std::optional<GuardianSetup> guardian = std::nullopt);
 
 // Starts a worker that first waits for `previous` to end (it holds the port, which is opened
 // exclusively), then opens the port and runs. Returns at once. A port that cannot be opened
@@ -60,7 +63,7 @@ Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t
 LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_name,
                                    std::uint32_t baud_rate, Receiver<RadioCommand> commands,
                                    Sender<LinkEvent> events, StopFlag stop_flag,
-                                   RepaintHandle repaint);
+                                   RepaintHandle repaint, std::optional<GuardianSetup> guardian);
 
 // New channels, a fresh stop flag, a new worker, then the burst; it never waits for a previous
 // worker. When none is still running the port is opened here: `connected` is set only on

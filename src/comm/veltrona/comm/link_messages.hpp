@@ -179,6 +179,12 @@ struct LinkLost {
   std::string reason;
   bool operator==(const LinkLost&) const = default;
 };
+// The port's guardian could not be started: the link works, but a crash of the program while
+// keyed would leave the radio transmitting.
+struct GuardianUnavailable {
+  std::string reason;
+  bool operator==(const GuardianUnavailable&) const = default;
+};
 }  // namespace event
 
 using LinkEvent =
@@ -187,9 +193,10 @@ using LinkEvent =
                  event::MicGain, event::CompLevel, event::MonitorLevel, event::Preamp,
                  event::Attenuator, event::Agc, event::Tuner, event::NoiseBlanker,
                  event::NoiseReduction, event::NoiseBlankerLevel, event::NoiseReductionLevel,
-                 event::Scope, event::UsbRxLevel, event::UsbTxLevel, event::LinkLost>;
+                 event::Scope, event::UsbRxLevel, event::UsbTxLevel, event::LinkLost,
+                 event::GuardianUnavailable>;
 
-static_assert(std::variant_size_v<LinkEvent> == 25);
+static_assert(std::variant_size_v<LinkEvent> == 26);
 
 // The command that sets control `id` to `value`, and the event that reports it.
 RadioCommand control_command(ControlId id, std::uint8_t value);

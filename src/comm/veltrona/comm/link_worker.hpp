@@ -5,11 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "veltrona/channel.hpp"
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/comm/link_thread.hpp"
+#include "veltrona/comm/port_guardian.hpp"
 #include "veltrona/comm/serial_port.hpp"
 #include "veltrona/repaint.hpp"
 
@@ -38,6 +40,8 @@ struct LinkWorkerContext {
   SerialPort port;
   // Shared with the thread's owner: its own stop request and the drain deadline.
   std::shared_ptr<WorkerSignals> signals = std::make_shared<WorkerSignals>();
+  // The port's guardian to start once the worker runs; none for tests and tools.
+  std::optional<GuardianSetup> guardian;
 };
 
 // Runs the worker cycle on the calling thread until a stop is asked for, the radio falls

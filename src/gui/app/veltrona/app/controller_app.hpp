@@ -65,6 +65,9 @@ struct AppEnvironment {
   }
   // The program's command-line arguments (the program name left out).
   std::vector<std::string> arguments;
+  // The executable that guards the radio port while a link is up (the program itself, which
+  // answers "--port-guardian"); empty for none, as in tests.
+  std::filesystem::path guardian_program;
 };
 
 enum class ExpandRequest { None, ExpandAll, CollapseAll };
