@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "veltrona/decimal.hpp"
+#include "veltrona/radio_ranges.hpp"
 
 namespace veltrona::catserver {
 
 namespace {
-
-inline constexpr std::uint64_t kLowestHz = 30'000;
-inline constexpr std::uint64_t kHighestHz = 74'800'000;
 
 enum class Op : std::uint8_t {
   SetFrequency,
@@ -154,7 +152,7 @@ CatAction build_action(Op op, const std::vector<std::string_view>& args) {
   switch (op) {
     case Op::SetFrequency: {
       const auto hz = parse_hz(args[0]);
-      if (!hz || *hz < kLowestHz || *hz > kHighestHz) return bad;
+      if (!hz || !kFrequencyRange.holds(*hz)) return bad;
       return CatSet{set::Frequency{*hz}};
     }
     case Op::SetMode: {

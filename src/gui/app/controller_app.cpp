@@ -54,7 +54,8 @@ ControllerApp::ControllerApp(AppEnvironment env)
   lookups = database::ScheduleLookups(database);  // with the access just found
   memories = database.prepare_database();
   auto stored = database.read_settings();
-  apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
+  const std::vector<std::string> ignored =
+      apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
   derive_active_vfo();
 
   storage_notice = storage_notice_for(store);
@@ -65,6 +66,10 @@ ControllerApp::ControllerApp(AppEnvironment env)
     status_text = "Prêt (memories.db en lecture seule)";
   } else if (!stored || store.state == database::StoreOpening::State::Unavailable) {
     status_text = "Prêt (sans memories.db)";
+  }
+  if (!ignored.empty()) {
+    status_text = ignored_settings_text(ignored);
+    status_is_error = true;
   }
   if (database.writable() && store.state != database::StoreOpening::State::Unavailable)
     autosave = std::make_unique<SettingsAutosave>(database, environment.repaint,

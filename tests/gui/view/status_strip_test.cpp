@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../app/app_fixture.hpp"
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
@@ -109,6 +110,21 @@ TEST(StatusStrip, ProgressIsPlainAndLostLinkIsOrangeUntilTheNextConnection) {
   EXPECT_EQ(drawn_in(scene.ui.drawn(), scene.whole(), kWarningOrange), "");
   EXPECT_EQ(scene.app.status_text.find("perdue"), std::string::npos) << scene.app.status_text;
   scene.app.stop_link();
+}
+
+// A port name of 10 MB (typed before the field was bounded, or handed in by a test) and the
+// failed connection's text holding it: the strip shows a bounded line, and the frames stay
+// light.
+TEST(StatusStrip, HugeTextFromOutsideIsShownCut) {
+  Scene scene(ImVec2(950, 600));
+  scene.app.status_text = "Erreur d'ouverture: " + std::string(10'000'000, 'C');
+  scene.app.status_is_error = true;
+  scene.settle();
+  std::size_t shown = 0;
+  for (const DrawnText& text : scene.ui.drawn().texts())
+    if (text.colour == kWarningOrange) shown += text.utf8.size();
+  EXPECT_GT(shown, 100u);
+  EXPECT_LE(shown, kMaxStatusText);
 }
 
 TEST(StatusStrip, FailedSaveIsShownInOrange) {
