@@ -22,6 +22,9 @@ std::string storage_notice_for(const database::StoreOpening& store) {
     case State::Unavailable:
       return "memories.db inaccessible (" + store.reason +
              ") : réglages par défaut, rien ne sera enregistré";
+    case State::NotUpgraded:
+      return "Ouverture de la base arrêtée : " + store.reason +
+             " ; le fichier est laissé intact, réglages par défaut, rien ne sera enregistré";
   }
   return {};
 }
@@ -52,8 +55,11 @@ ControllerApp::ControllerApp(AppEnvironment env)
   if (store.state == database::StoreOpening::State::Replaced)
     folder_lock = InstanceLock::take(environment.memories_db());
   lookups = database::ScheduleLookups(database);  // with the access just found
-  memories = database.prepare_database();
-  auto stored = database.read_settings();
+  // A database the program could not bring up to date is neither read nor written.
+  const bool opened = store.state != database::StoreOpening::State::NotUpgraded;
+  if (opened) memories = database.prepare_database();
+  auto stored =
+      opened ? database.read_settings() : Result<database::SettingsMap>(fail(store.reason));
   const std::vector<std::string> ignored =
       apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
   derive_active_vfo();
