@@ -1,6 +1,8 @@
 // The status strip: long messages stay whole (wrapped) inside the window at its smallest and its
 // usual size, failures are drawn in the warning orange, and a lost link's text goes once the
-// radio is connected again. Also the mini-wiki drawing only the lines in view of a large file.
+// radio is connected again, and a huge text from outside is shown cut. Also the port field held
+// to the bound on outside texts, and the mini-wiki drawing only the lines in view of a large
+// file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +127,18 @@ TEST(StatusStrip, HugeTextFromOutsideIsShownCut) {
     if (text.colour == kWarningOrange) shown += text.utf8.size();
   EXPECT_GT(shown, 100u);
   EXPECT_LE(shown, kMaxStatusText);
+}
+
+// The typed port name, where a paste of any size may land, keeps no more than the bound.
+TEST(PortField, TypedNameIsHeldToTheBoundOnOutsideTexts) {
+  Scene scene(ImVec2(950, 600));
+  scene.app.show_comm_window = true;
+  scene.app.port_name.clear();
+  scene.settle();
+  scene.ui.click("##port_manual", scene.body());
+  scene.ui.type_text(std::string(600, 'A') + "é");
+  scene.ui.frames(2, scene.body());
+  EXPECT_EQ(scene.app.port_name, std::string(kMaxOutsideText, 'A'));
 }
 
 TEST(StatusStrip, FailedSaveIsShownInOrange) {
