@@ -274,7 +274,9 @@ std::string build_dump_state() {
   line("1");  // protocol version
   line("2");  // the "NET rigctl" model
   line("0");  // ITU region
-  line("30000.000000 74800000.000000 " + modes + " -1 -1 0x3 0x1");
+  // The receive range is the radio's tuning range.
+  line(std::to_string(kFrequencyRange.lowest) + ".000000 " +
+       std::to_string(kFrequencyRange.highest) + ".000000 " + modes + " -1 -1 0x3 0x1");
   line("0 0 0 0 0 0 0");
   line("1800000.000000 54000000.000000 " + modes + " 2000 100000 0x3 0x1");
   line("0 0 0 0 0 0 0");
