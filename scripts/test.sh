@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer), checks the
-# formatting, runs every test, fuzzes the CI-V decoder for a bounded time, compile-checks the
-# Windows serial layer and leaves a screenshot of the main window in artifacts/.
+# formatting, runs every test, fuzzes the readers of outside input for a bounded time,
+# compile-checks the Windows serial layer and leaves a screenshot of the main window in
+# artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "veltrona/decimal.hpp"
+#include "veltrona/radio_ranges.hpp"
 
 namespace veltrona::catserver {
 
 namespace {
-
-inline constexpr std::uint64_t kLowestHz = 30'000;
-inline constexpr std::uint64_t kHighestHz = 74'800'000;
 
 enum class Op : std::uint8_t {
   SetFrequency,
@@ -154,7 +152,7 @@ CatAction build_action(Op op, const std::vector<std::string_view>& args) {
   switch (op) {
     case Op::SetFrequency: {
       const auto hz = parse_hz(args[0]);
-      if (!hz || *hz < kLowestHz || *hz > kHighestHz) return bad;
+      if (!hz || !kFrequencyRange.holds(*hz)) return bad;
       return CatSet{set::Frequency{*hz}};
     }
     case Op::SetMode: {
@@ -276,7 +274,9 @@ std::string build_dump_state() {
   line("1");  // protocol version
   line("2");  // the "NET rigctl" model
   line("0");  // ITU region
-  line("30000.000000 74800000.000000 " + modes + " -1 -1 0x3 0x1");
+  // The receive range is the radio's tuning range.
+  line(std::to_string(kFrequencyRange.lowest) + ".000000 " +
+       std::to_string(kFrequencyRange.highest) + ".000000 " + modes + " -1 -1 0x3 0x1");
   line("0 0 0 0 0 0 0");
   line("1800000.000000 54000000.000000 " + modes + " 2000 100000 0x3 0x1");
   line("0 0 0 0 0 0 0");

@@ -64,4 +64,15 @@ std::uint8_t decode_level(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint8_t>(value);
 }
 
+std::optional<std::uint8_t> read_level(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const std::uint8_t byte : bytes) {
+    if ((byte >> 4) > 9 || (byte & 0x0Fu) > 9) return std::nullopt;
+    value = value * 100 + bcd_value(byte);
+    if (value > 255) return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
 }  // namespace veltrona::comm

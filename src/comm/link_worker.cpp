@@ -145,6 +145,9 @@ class CommandWriter {
   }
 
   void operator()(const command::SetFrequency& c) {
+    // A frequency the radio cannot tune never goes out: above 10 GHz its digits would overflow
+    // the ten the field holds.
+    if (!kFrequencyRange.holds(c.hz)) return;
     frame(0x05, std::nullopt, encode_frequency(c.hz));
   }
   void operator()(const command::SetMode& c) {

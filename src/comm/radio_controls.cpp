@@ -28,20 +28,26 @@ bool reports(const RadioControl& row, Bytes frame) {
   return false;
 }
 
-std::uint8_t reported_value(const RadioControl& row, Bytes frame) {
+// Nothing when the value lies outside what the radio takes for the row.
+std::optional<std::uint8_t> reported_value(const RadioControl& row, Bytes frame) {
+  std::optional<std::uint8_t> value;
   switch (row.form) {
     case WireForm::LevelAfterSub:
-      return decode_level(field_from(frame, 6));
+      value = read_level(field_from(frame, 6));
+      break;
     case WireForm::MenuLevel:
-      return decode_level(field_from(frame, 8));
+      value = read_level(field_from(frame, 8));
+      break;
     case WireForm::ByteAfterSub:
-      // In a 7-byte frame this is the closing FD, used as it stands.
+      // In a 7-byte frame this is the closing FD, which no row takes.
       if (row.kind == ValueKind::Switch) return frame[6] == 0x01 ? 1 : 0;
-      return frame[6];
+      value = frame[6];
+      break;
     case WireForm::ByteAsSub:
       return frame[5] == row.on_byte ? 1 : 0;
   }
-  return 0;
+  if (!value || !control_range(row).holds(*value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -71,7 +77,10 @@ ControlFrame control_set_frame(const RadioControl& row, std::uint8_t value) {
 std::optional<ControlReading> read_control_report(std::span<const std::uint8_t> frame) {
   if (frame.size() < MIN_FRAME_LENGTH) return std::nullopt;
   for (const RadioControl& row : RADIO_CONTROLS) {
-    if (reports(row, frame)) return ControlReading{&row, reported_value(row, frame)};
+    if (!reports(row, frame)) continue;
+    const auto value = reported_value(row, frame);
+    if (!value) return std::nullopt;
+    return ControlReading{&row, *value};
   }
   return std::nullopt;
 }

@@ -19,15 +19,17 @@ Bytes field_from(Bytes frame, std::size_t offset) {
 
 std::optional<LinkEvent> decode_frequency_report(Bytes frame) {
   const std::uint64_t hz = decode_frequency(frame.subspan<5, 5>());
-  if (hz < MIN_REPORTED_FREQUENCY || hz > MAX_REPORTED_FREQUENCY) return std::nullopt;
+  if (!kFrequencyRange.holds(hz)) return std::nullopt;
   return event::Frequency{hz};
 }
 
 std::optional<LinkEvent> decode_mode_report(Bytes frame, bool worker_data_mode) {
   const auto mode = mode_from_code(frame[5]);
   if (!mode) return std::nullopt;
-  if (frame.size() >= 9) return event::Mode{*mode, frame[7], frame[6] == 0x01};
-  return event::Mode{*mode, frame[6], worker_data_mode};
+  const bool own_data_flag = frame.size() >= 9;
+  const std::uint8_t filter = own_data_flag ? frame[7] : frame[6];
+  if (!kFilterRange.holds(filter)) return std::nullopt;
+  return event::Mode{*mode, filter, own_data_flag ? frame[6] == 0x01 : worker_data_mode};
 }
 
 std::optional<LinkEvent> decode_transmit_report(Bytes frame, bool& worker_transmitting) {
@@ -78,7 +80,9 @@ std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, Decod
     return std::nullopt;
   }
   if (length >= 8 && command == 0x15) {
-    return event::Meter{frame[5], decode_level(field_from(frame, 6))};
+    const auto reading = read_level(field_from(frame, 6));
+    if (!reading) return std::nullopt;
+    return event::Meter{frame[5], *reading};
   }
   if (length >= 7 && command == 0x1C && frame[5] == 0x00)
     return decode_transmit_report(frame, state.worker_transmitting);

@@ -1,6 +1,8 @@
 // Quoting, record cutting and field splitting of the backup files.
 #include "veltrona/database/csv_format.hpp"
 
+#include "veltrona/bounded_text.hpp"
+
 namespace veltrona::database {
 
 std::string csv_escape(std::string_view text) {
@@ -33,6 +35,9 @@ std::vector<std::string> csv_split_line(std::string_view record) {
     } else {
       fields.back() += c;
     }
+  }
+  for (std::string& field : fields) {
+    if (field.size() > kMaxOutsideText) field = bounded_text(field);
   }
   return fields;
 }

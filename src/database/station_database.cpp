@@ -33,13 +33,45 @@ constexpr std::array<AddedColumn, 3> kAddedColumns = {{
     {"preamp", "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;"},
 }};
 
+// SQLite's column names ignore ASCII case: a column spelt "IS_DATA" is the column is_data, and
+// adding it again would fail.
+bool same_column_name(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 bool column_exists(const Connection& connection, std::string_view column) {
   auto statement = connection.prepare("PRAGMA table_info(memories)");
   if (!statement) return false;
   while (statement->step() == StepResult::Row) {
-    if (statement->text_view(1) == column) return true;
+    const auto name = statement->text_view(1);
+    if (name && same_column_name(*name, column)) return true;
   }
   return false;
+}
+
+// The schema and the column migration as one transaction: all of it, or on the first failure
+// nothing (the file is left as it was). A deferred transaction takes the write lock only when
+// something is to be written, so a database already up to date is only read.
+Status apply_schema(const Connection& connection, const std::filesystem::path& file) {
+  auto failed = [&](const std::string& why) {
+    connection.rollback_if_open();
+    const std::u8string name = file.u8string();
+    return fail("impossible de mettre à niveau " + std::string(name.begin(), name.end()) + " (" +
+                why + ")");
+  };
+  if (Status begun = connection.execute("BEGIN DEFERRED"); !begun) return failed(begun.error());
+  for (std::string_view statement : kSchema) {
+    if (Status done = connection.execute(statement); !done) return failed(done.error());
+  }
+  for (const AddedColumn& column : kAddedColumns) {
+    if (column_exists(connection, column.name)) continue;
+    if (Status added = connection.execute(column.alter); !added) return failed(added.error());
+  }
+  if (Status committed = connection.execute("COMMIT"); !committed) return failed(committed.error());
+  return {};
 }
 
 // Nothing when the count cannot be prepared; a failed read counts as 0.
@@ -115,16 +147,19 @@ Result<Connection> StationDatabase::open_connection() const {
   return connection;
 }
 
+Status StationDatabase::prepare_schema() const {
+  auto connection = open_connection();
+  if (!connection) return fail(connection.error());
+  return apply_schema(*connection, file_);
+}
+
 std::vector<MemoryEntry> StationDatabase::prepare_database() const {
   // A file the program may not write is read as it is: no schema, migration or seed.
   if (!writable()) return load_memories();
   auto connection = open_connection();
   if (!connection) return {};
-  for (std::string_view statement : kSchema)
-    (void)connection->execute(statement);
-  for (const AddedColumn& column : kAddedColumns) {
-    if (!column_exists(*connection, column.name)) (void)connection->execute(column.alter);
-  }
+  // Nothing is seeded into a table the program could not bring up to date.
+  if (!apply_schema(*connection, file_)) return load_memories();
   const auto rows = count_memories(*connection);
   if (!rows) return {};
   if (*rows == 0) seed_memory_table(*connection);

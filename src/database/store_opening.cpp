@@ -124,7 +124,13 @@ StoreOpening open_store(StationDatabase& database, std::chrono::system_clock::ti
     }
     return {StoreOpening::State::Replaced, kept, result.reason};
   }
-  if (result.probe == Probe::Sound) return {};
+  if (result.probe == Probe::Sound) {
+    if (Status schema = database.prepare_schema(); !schema) {
+      database.set_access(StoreAccess::FileAsItStands);
+      return {StoreOpening::State::NotUpgraded, {}, schema.error()};
+    }
+    return {};
+  }
   if (!existed) {
     database.set_access(StoreAccess::FileAsItStands);
     return {StoreOpening::State::Unavailable, {}, result.reason};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,32 @@ TEST(LevelField, DecodesShortLongAndOutOfRangeFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.field));
     EXPECT_EQ(decode_level(c.field), c.level);
+  }
+}
+
+TEST(LevelField, ReadsOnlyDecimalFieldsUpTo255AsTheRadioReports) {
+  const struct {
+    Bytes field;
+    std::optional<int> level;
+  } cases[] = {
+      {{0x00, 0x00}, 0},
+      {{0x01, 0x28}, 128},
+      {{0x02, 0x55}, 255},
+      {{0x00, 0x00, 0x01, 0x20}, 120},
+      {{}, std::nullopt},
+      {{0x02, 0x56}, std::nullopt},
+      {{0x09, 0x99}, std::nullopt},
+      {{0x01, 0x00, 0x00}, std::nullopt},
+      {{0x00, 0x1A}, std::nullopt},
+      {{0xA0, 0x00}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.field));
+    const auto read = read_level(c.field);
+    ASSERT_EQ(read.has_value(), c.level.has_value());
+    if (read) {
+      EXPECT_EQ(*read, *c.level);
+    }
   }
 }
 

@@ -168,8 +168,7 @@ TEST(LinkWorker, WritesEachCommandAsTheRadioExpects) {
       {command::SetMode{Mode::Cw, 2}, controller_frame({0x06, 0x03, 0x02})},
       {command::SetDataMode{true}, controller_frame({0x1A, 0x06, 0x01, 0x02})},
       {command::SetDataMode{false}, controller_frame({0x1A, 0x06, 0x00, 0x00})},
-      {command::SetFrequency{10'123'456'789},
-       controller_frame({0x05, 0x89, 0x67, 0x45, 0x23, 0x01})},
+      {command::SetFrequency{70'123'456}, controller_frame({0x05, 0x56, 0x34, 0x12, 0x70, 0x00})},
       {command::SelectVfo{7}, controller_frame({0x07, 0x01})},
       {command::SwapVfo{}, controller_frame({0x07, 0xB0})},
       {command::EqualizeVfo{}, controller_frame({0x07, 0xA0})},
@@ -185,6 +184,10 @@ TEST(LinkWorker, WritesEachCommandAsTheRadioExpects) {
       {command::SetPower{false}, controller_frame({0x18, 0x00})},
       {command::SetPower{true}, controller_frame({0x18, 0x01})},
   };
+  // Frequencies the radio cannot tune never go out, least of all as overflowed digits
+  // (999 999 999 999 Hz would be 99 99 99 99 99).
+  worker.commands.send(command::SetFrequency{999'999'999'999});
+  worker.commands.send(command::SetFrequency{29'999});
   // One at a time: commands for the same control waiting together would be merged.
   std::vector<Bytes> expected;
   for (const auto& [command, frame] : cases) {

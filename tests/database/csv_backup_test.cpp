@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "test_support.hpp"
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/database/csv_backup.hpp"
 #include "veltrona/database/eibi_schedule.hpp"
 #include "veltrona/files.hpp"
@@ -69,6 +70,21 @@ TEST(CsvFormat, SplitFollowsTheQuoteRules) {
   for (const auto& [record, fields] : cases) {
     EXPECT_THAT(csv_split_line(record), ElementsAreArray(fields)) << record;
   }
+}
+
+// A field from a file anyone may hand over is kept only up to the bound on outside texts, cut
+// on a character boundary.
+TEST(CsvFormat, HugeFieldsAreCutToTheBound) {
+  const std::string ten_megabytes(10'000'000, 'x');
+  const auto fields = csv_split_line("a;" + ten_megabytes + ";\"é" + std::string(300, 'y') + "\"");
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[0], "a");
+  for (const std::string& cut : {fields[1], fields[2]}) {
+    EXPECT_LE(cut.size(), kMaxOutsideText);
+    EXPECT_GE(cut.size(), kMaxOutsideText - 4);
+    EXPECT_TRUE(cut.ends_with("…"));
+  }
+  EXPECT_TRUE(fields[2].starts_with("éyyy"));
 }
 
 TEST(CsvFormat, RecordsEndAtLineEndsOutsideFieldsThatBeganQuoted) {

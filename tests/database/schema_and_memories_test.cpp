@@ -124,6 +124,42 @@ TEST(PrepareDatabase, FiveColumnTableGainsTheThreeColumnsWithTheirDefaults) {
   EXPECT_EQ(stored->integer(2), 0);
 }
 
+// SQLite's column names ignore case: a column spelt otherwise is there already.
+TEST(PrepareDatabase, ColumnSpeltInOtherCaseCountsAsPresent) {
+  TempDir dir;
+  const StationDatabase database(dir / "memories.db");
+  exec(open_plain(database.file()),
+       "CREATE TABLE memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT NOT NULL, "
+       "name TEXT NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL, IS_DATA INTEGER "
+       "DEFAULT 0);");
+  ASSERT_TRUE(database.prepare_schema().ok());
+  EXPECT_THAT(memory_columns(database), ElementsAre("id", "category", "name", "frequency", "mode",
+                                                    "IS_DATA", "filter", "preamp"));
+  EXPECT_EQ(database.prepare_database().size(), 23u);
+}
+
+// A memories table that takes no column (here a view of that name): the migration fails as a
+// whole, says which file, and changes nothing, not even the tables it could have created.
+TEST(PrepareDatabase, ColumnThatCannotBeAddedLeavesTheFileAsItWas) {
+  TempDir dir;
+  const StationDatabase database(dir / "memories.db");
+  ASSERT_TRUE(database.open_connection()
+                  ->execute("CREATE VIEW memories AS SELECT 1 AS id, 'A' AS category, 'one' AS "
+                            "name, 7000000 AS frequency, 'CW' AS mode;")
+                  .ok());
+  const auto before = schema_objects(database);
+
+  const Status schema = database.prepare_schema();
+  ASSERT_FALSE(schema.ok());
+  EXPECT_NE(schema.error().find((dir / "memories.db").string()), std::string::npos)
+      << schema.error();
+  EXPECT_EQ(schema_objects(database), before);
+  EXPECT_THAT(before, ElementsAre("view memories"));
+
+  EXPECT_TRUE(database.prepare_database().empty());  // nothing seeded, nothing created
+  EXPECT_EQ(schema_objects(database), before);
+}
+
 TEST(PrepareDatabase, SeedsOnlyAnEmptyTableAndAgainOnceTheLastMemoryIsDeleted) {
   TempDir dir;
   const StationDatabase database(dir / "memories.db");

@@ -91,7 +91,24 @@ void release_keying_of(ControllerApp& app, catserver::ClientId client) {
   (void)key_transmitter(app, false, KeyingSource::cat_client(client));
 }
 
+// Whether every value the set carries lies in what the radio takes; the protocol has checked
+// the client's scale, this checks the radio's ranges.
+bool within_radio_ranges(const catserver::CatSet& change) {
+  if (const auto* f = std::get_if<set::Frequency>(&change)) return kFrequencyRange.holds(f->hz);
+  if (const auto* m = std::get_if<set::ModeAndData>(&change))
+    return !m->filter || kFilterRange.holds(*m->filter);
+  if (const auto* v = std::get_if<set::Vfo>(&change)) return !v->vfo || kVfoRange.holds(*v->vfo);
+  if (const auto* l = std::get_if<set::Level>(&change)) {
+    for (const LevelControl& entry : kLevelControls)
+      if (entry.level == l->level)
+        return comm::control_range(comm::control(entry.control)).holds(l->value);
+    return false;  // a meter: read only
+  }
+  return true;
+}
+
 int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::CatSet& change) {
+  if (!within_radio_ranges(change)) return catserver::kInvalidArgument;
   // Without a radio a set cannot happen: it is refused, not kept for the next connection.
   if (!app.connected()) return catserver::kTimedOut;
   const bool on_a = app.active_vfo == 0;

@@ -22,6 +22,9 @@ std::string storage_notice_for(const database::StoreOpening& store) {
     case State::Unavailable:
       return "memories.db inaccessible (" + store.reason +
              ") : réglages par défaut, rien ne sera enregistré";
+    case State::NotUpgraded:
+      return "Ouverture de la base arrêtée : " + store.reason +
+             " ; le fichier est laissé intact, réglages par défaut, rien ne sera enregistré";
   }
   return {};
 }
@@ -52,9 +55,13 @@ ControllerApp::ControllerApp(AppEnvironment env)
   if (store.state == database::StoreOpening::State::Replaced)
     folder_lock = InstanceLock::take(environment.memories_db());
   lookups = database::ScheduleLookups(database);  // with the access just found
-  memories = database.prepare_database();
-  auto stored = database.read_settings();
-  apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
+  // A database the program could not bring up to date is neither read nor written.
+  const bool opened = store.state != database::StoreOpening::State::NotUpgraded;
+  if (opened) memories = database.prepare_database();
+  auto stored =
+      opened ? database.read_settings() : Result<database::SettingsMap>(fail(store.reason));
+  const std::vector<std::string> ignored =
+      apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
   derive_active_vfo();
 
   storage_notice = storage_notice_for(store);
@@ -65,6 +72,10 @@ ControllerApp::ControllerApp(AppEnvironment env)
     status_text = "Prêt (memories.db en lecture seule)";
   } else if (!stored || store.state == database::StoreOpening::State::Unavailable) {
     status_text = "Prêt (sans memories.db)";
+  }
+  if (!ignored.empty()) {
+    status_text = ignored_settings_text(ignored);
+    status_is_error = true;
   }
   if (database.writable() && store.state != database::StoreOpening::State::Unavailable)
     autosave = std::make_unique<SettingsAutosave>(database, environment.repaint,

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/database/csv_backup.hpp"
 #include "veltrona/decimal.hpp"
 
@@ -66,7 +67,9 @@ void import_csv(ControllerApp& app, const CsvSection& section) {
 void apply_imported_connection_settings(ControllerApp& app) {
   const database::SettingsMap stored = app.database.load_settings();
   if (stored.empty()) return;
-  if (const auto port = stored.find("port_name"); port != stored.end())
+  // A stored name longer than any real one is not taken (as at start-up).
+  if (const auto port = stored.find("port_name");
+      port != stored.end() && port->second.size() <= kMaxOutsideText)
     app.port_name = port->second;
   if (const auto baud = stored.find("baud_rate"); baud != stored.end()) {
     if (const auto value = parse_unsigned(baud->second, std::numeric_limits<std::uint32_t>::max()))

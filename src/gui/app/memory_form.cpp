@@ -1,6 +1,8 @@
 // The memory editor's operations and the list helpers.
 #include "veltrona/app/memory_form.hpp"
 
+#include "veltrona/bounded_text.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -38,8 +40,8 @@ bool memory_form_valid(const ControllerApp& app) {
 bool store_memory_form(ControllerApp& app) {
   if (!memory_form_valid(app)) return false;
   database::MemoryEntry entry;
-  entry.category = app.memory_form_category;
-  entry.name = app.memory_form_name;
+  entry.category = bounded_text(app.memory_form_category);
+  entry.name = bounded_text(app.memory_form_name);
   entry.frequency = typed_mhz_to_hz(app.memory_form_frequency).value_or(0);
   entry.mode = app.memory_form_mode;
   entry.is_data = app.memory_form_is_data;

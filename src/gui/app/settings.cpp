@@ -1,18 +1,25 @@
 // Reading and writing the settings pairs. Integers accept an optional '+' and digits only,
-// within the field's range; booleans are true only for "1"; modes are upper-case texts.
+// within what the field may hold (the radio's ranges for its values); booleans are true only
+// for "1"; modes are upper-case texts.
 #include "veltrona/app/settings.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/decimal.hpp"
+#include "veltrona/radio_ranges.hpp"
 
 namespace veltrona::app {
 
 namespace {
 
+// Reads stored texts by their type's rule. A number that cannot be read, or lies outside what
+// its field may hold, gives the default and is noted as "key = text".
 class StoredSettings {
  public:
   explicit StoredSettings(const database::SettingsMap& stored) : stored_(stored) {}
@@ -23,17 +30,23 @@ class StoredSettings {
   }
 
   template <class Unsigned>
-  Unsigned number(const std::string& key, Unsigned fallback) const {
+  Unsigned number(const std::string& key, Unsigned fallback,
+                  ValueRange range = {0, std::numeric_limits<Unsigned>::max()}) {
     const std::string* text = find(key);
     if (!text) return fallback;
     const auto value = parse_unsigned(*text, std::numeric_limits<Unsigned>::max());
-    return value ? static_cast<Unsigned>(*value) : fallback;
+    if (value && range.holds(*value)) return static_cast<Unsigned>(*value);
+    ignore(key, *text);
+    return fallback;
   }
 
-  float real(const std::string& key, float fallback) const {
+  float real(const std::string& key, float fallback, scope::FloatRange range) {
     const std::string* text = find(key);
     if (!text) return fallback;
-    return parse_float(*text).value_or(fallback);
+    const auto value = parse_float(*text);
+    if (value && range.holds(*value)) return *value;
+    ignore(key, *text);
+    return fallback;
   }
 
   bool flag(const std::string& key, bool fallback) const {
@@ -46,13 +59,27 @@ class StoredSettings {
     return text ? mode_from_text(*text).value_or(Mode::Usb) : fallback;
   }
 
-  std::string text(const std::string& key, const std::string& fallback) const {
+  // A text longer than any real one is not believed either.
+  std::string text(const std::string& key, const std::string& fallback) {
     const std::string* stored = find(key);
-    return stored ? *stored : fallback;
+    if (!stored) return fallback;
+    if (stored->size() <= kMaxOutsideText) return *stored;
+    ignore(key, *stored);
+    return fallback;
   }
 
+  std::vector<std::string> ignored() && { return std::move(ignored_); }
+
  private:
+  void ignore(const std::string& key, const std::string& text) {
+    ignored_.push_back(key + " = " + bounded_text(text, kIgnoredValueShown));
+  }
+
+  // How much of an ignored value the message shows.
+  static constexpr std::size_t kIgnoredValueShown = 24;
+
   const database::SettingsMap& stored_;
+  std::vector<std::string> ignored_;
 };
 
 std::string flag_text(bool value) {
@@ -61,53 +88,64 @@ std::string flag_text(bool value) {
 
 }  // namespace
 
-void apply_settings(ControllerApp& app, const database::SettingsMap& stored_map,
-                    const std::string& fallback_port) {
-  const StoredSettings stored(stored_map);
+std::vector<std::string> apply_settings(ControllerApp& app, const database::SettingsMap& stored_map,
+                                        const std::string& fallback_port) {
+  StoredSettings stored(stored_map);
   app.port_name = stored.text("port_name", fallback_port);
   app.baud_rate = stored.number<std::uint32_t>("baud_rate", 115200);
-  const auto frequency = stored.number<std::uint64_t>("frequency", 14'074'000);
+  const auto frequency = stored.number<std::uint64_t>("frequency", 14'074'000, kFrequencyRange);
   const Mode mode = stored.mode("mode", Mode::Usb);
-  const auto filter = stored.number<std::uint8_t>("filter", 1);
+  const auto filter = stored.number<std::uint8_t>("filter", 1, kFilterRange);
   const bool is_data_mode = stored.flag("is_data_mode", false);
-  app.vfo_step = stored.number<std::uint64_t>("vfo_step", 10);
+  app.vfo_step = stored.number<std::uint64_t>("vfo_step", 10, kVfoStepRange);
   for (const comm::RadioControl& row : comm::RADIO_CONTROLS) {
     const std::string key(row.key);
-    const std::uint8_t value = row.kind == comm::ValueKind::Switch
-                                   ? stored.flag(key, row.default_value != 0)
-                                   : stored.number<std::uint8_t>(key, row.default_value);
+    const std::uint8_t value =
+        row.kind == comm::ValueKind::Switch
+            ? stored.flag(key, row.default_value != 0)
+            : stored.number<std::uint8_t>(key, row.default_value, comm::control_range(row));
     comm::set_control_value(app, row, value);
   }
 
   scope::ScopeState& record = app.scope;
   record.scope_show_window = stored.flag("scope_show_window", false);
   record.scope_enabled = stored.flag("scope_enabled", false);
-  record.scope_span = stored.number<std::uint32_t>("scope_span", 50'000);
-  record.scope_waterfall_offset = stored.real("scope_waterfall_offset", 25.0f);
-  record.scope_waterfall_gain = stored.real("scope_waterfall_gain", 1.0f);
-  record.scope_waterfall_palette = stored.number<std::uint8_t>("scope_waterfall_palette", 0);
-  // A hand-edited size beyond any real scope would size two buffers from it: take the default.
-  const auto width =
-      stored.number<std::uint64_t>("scope_waterfall_width", scope::kDefaultWaterfallWidth);
-  const auto height =
-      stored.number<std::uint64_t>("scope_waterfall_height", scope::kDefaultWaterfallHeight);
-  record.scope_waterfall_width =
-      width <= scope::kMaxWaterfallWidth ? width : scope::kDefaultWaterfallWidth;
-  record.scope_waterfall_height =
-      height <= scope::kMaxWaterfallHeight ? height : scope::kDefaultWaterfallHeight;
+  record.scope_span = stored.number<std::uint32_t>("scope_span", 50'000, scope::kSpanRange);
+  record.scope_waterfall_offset =
+      stored.real("scope_waterfall_offset", 25.0f, scope::kWaterfallOffsetRange);
+  record.scope_waterfall_gain =
+      stored.real("scope_waterfall_gain", 1.0f, scope::kWaterfallGainRange);
+  record.scope_waterfall_palette =
+      stored.number<std::uint8_t>("scope_waterfall_palette", 0, {0, scope::kPaletteCount - 1u});
+  // A size beyond any real scope would size two buffers from it: take the default.
+  record.scope_waterfall_width = stored.number<std::uint64_t>(
+      "scope_waterfall_width", scope::kDefaultWaterfallWidth, scope::kWaterfallWidthRange);
+  record.scope_waterfall_height = stored.number<std::uint64_t>(
+      "scope_waterfall_height", scope::kDefaultWaterfallHeight, scope::kWaterfallHeightRange);
 
   app.tx_lock = stored.flag("tx_lock", false);
-  app.active_vfo = stored.number<std::uint8_t>("active_vfo", 0);
-  app.frequency_a = stored.number<std::uint64_t>("frequency_a", frequency);
-  app.frequency_b = stored.number<std::uint64_t>("frequency_b", frequency);
+  app.active_vfo = stored.number<std::uint8_t>("active_vfo", 0, kVfoRange);
+  app.frequency_a = stored.number<std::uint64_t>("frequency_a", frequency, kFrequencyRange);
+  app.frequency_b = stored.number<std::uint64_t>("frequency_b", frequency, kFrequencyRange);
   app.mode_a = stored.mode("mode_a", mode);
   app.mode_b = stored.mode("mode_b", mode);
-  app.filter_a = stored.number<std::uint8_t>("filter_a", filter);
-  app.filter_b = stored.number<std::uint8_t>("filter_b", filter);
+  app.filter_a = stored.number<std::uint8_t>("filter_a", filter, kFilterRange);
+  app.filter_b = stored.number<std::uint8_t>("filter_b", filter, kFilterRange);
   app.is_data_mode_a = stored.flag("is_data_mode_a", is_data_mode);
   app.is_data_mode_b = stored.flag("is_data_mode_b", is_data_mode);
-  app.tx_timeout_seconds =
-      stored.number<std::uint32_t>("tx_timeout_seconds", kDefaultTransmitTimeOut);
+  app.tx_timeout_seconds = stored.number<std::uint32_t>(
+      "tx_timeout_seconds", kDefaultTransmitTimeOut, kTransmitTimeOutRange);
+  return std::move(stored).ignored();
+}
+
+std::string ignored_settings_text(const std::vector<std::string>& ignored) {
+  if (ignored.empty()) return {};
+  std::string text = ignored.size() == 1 ? "Réglage ignoré : " : "Réglages ignorés : ";
+  for (std::size_t i = 0; i < ignored.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += ignored[i];
+  }
+  return text;
 }
 
 database::SettingsBatch settings_batch(const ControllerApp& app) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/rgb.hpp"
 
@@ -20,7 +21,9 @@ std::vector<StatusLine> status_lines(const app::ControllerApp& app) {
   if (!app.storage_notice.empty()) lines.push_back({app.storage_notice, true});
   if (const std::string failure = app.save_failure(); !failure.empty())
     lines.push_back({"Réglages non enregistrés (" + failure + ") : nouvel essai sous peu", true});
-  if (!app.status_text.empty()) lines.push_back({app.status_text, app.status_is_error});
+  // The status text may carry words from outside (a lost link's reason, a server's answer).
+  if (!app.status_text.empty())
+    lines.push_back({bounded_text(app.status_text, kMaxStatusText), app.status_is_error});
   return lines;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/version.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
@@ -104,7 +105,7 @@ void draw_lamp(const RowFlow& flow, ImVec2 at, bool connected) {
 void report_failure(app::ControllerApp& app, const Status& result) {
   if (result) return;
   std::fprintf(stderr, "%s\n", result.error().c_str());
-  app.status_text = result.error();
+  app.status_text = bounded_text(result.error(), kMaxStatusText);
 }
 
 const char* plain_button_label(bool connected) {

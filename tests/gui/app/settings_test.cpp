@@ -39,7 +39,7 @@ TEST(SettingsRead, EachValueTypeFollowsItsRule) {
       {{{"frequency", "7100000"}},
        [](auto& a) { return a.frequency_a == 7'100'000 && a.frequency_b == 7'100'000; },
        "frequency fallback"},
-      {{{"filter", "7"}}, [](auto& a) { return a.filter_a == 7; }, "not validated"},
+      {{{"filter", "7"}}, [](auto& a) { return a.filter_a == 1; }, "the radio has no filter 7"},
       {{{"port_name", ""}}, [](auto& a) { return a.port_name.empty(); }, "empty port kept"},
       {{{"scope_waterfall_offset", "2.5e1"}},
        [](auto& a) { return a.scope.scope_waterfall_offset == 25.0f; },
@@ -62,6 +62,116 @@ TEST(SettingsRead, EachValueTypeFollowsItsRule) {
     app::apply_settings(app, c.stored, "COM3");
     EXPECT_TRUE(c.holds(app)) << c.what;
   }
+}
+
+struct AbsurdCase {
+  std::string key;
+  std::string stored;
+  std::function<bool(const ControllerApp&)> holds_default;
+};
+
+// What a damaged or hand-edited database may hold: each value gives its default, and the
+// message names the key with (the start of) the stored text.
+TEST(SettingsRead, ValuesTheRadioCannotTakeFallBackToTheirDefaults) {
+  const std::string ten_megabytes(10'000'000, '7');
+  const AbsurdCase cases[] = {
+      {"agc", "9", [](auto& a) { return a.agc == 2; }},
+      {"agc", "0", [](auto& a) { return a.agc == 2; }},
+      {"preamp", "3", [](auto& a) { return a.preamp == 0; }},
+      {"active_vfo", "7", [](auto& a) { return a.active_vfo == 0; }},
+      {"frequency_a", "0", [](auto& a) { return a.frequency_a == 14'074'000; }},
+      {"frequency_b", "29999", [](auto& a) { return a.frequency_b == 14'074'000; }},
+      {"frequency_a", "74800001", [](auto& a) { return a.frequency_a == 14'074'000; }},
+      {"frequency", "999999999999",
+       [](auto& a) { return a.frequency_a == 14'074'000 && a.frequency_b == 14'074'000; }},
+      {"filter_b", "0", [](auto& a) { return a.filter_b == 1; }},
+      {"filter_a", "4", [](auto& a) { return a.filter_a == 1; }},
+      {"af_gain", "-5", [](auto& a) { return a.af_gain == 60; }},
+      {"rf_gain", "abc", [](auto& a) { return a.rf_gain == 255; }},
+      {"mic_gain", "", [](auto& a) { return a.mic_gain == 128; }},
+      {"squelch", ten_megabytes, [](auto& a) { return a.squelch == 0; }},
+      {"vfo_step", "0", [](auto& a) { return a.vfo_step == 10; }},
+      {"scope_span", "0", [](auto& a) { return a.scope.scope_span == 50'000; }},
+      {"scope_span", "4294967295", [](auto& a) { return a.scope.scope_span == 50'000; }},
+      {"scope_waterfall_height", "0",
+       [](auto& a) { return a.scope.scope_waterfall_height == 100; }},
+      {"scope_waterfall_offset", "nan",
+       [](auto& a) { return a.scope.scope_waterfall_offset == 25.0f; }},
+      {"scope_waterfall_offset", "-1",
+       [](auto& a) { return a.scope.scope_waterfall_offset == 25.0f; }},
+      {"scope_waterfall_gain", "inf", [](auto& a) { return a.scope.scope_waterfall_gain == 1.0f; }},
+      {"scope_waterfall_gain", "-infinity",
+       [](auto& a) { return a.scope.scope_waterfall_gain == 1.0f; }},
+      {"scope_waterfall_gain", "0", [](auto& a) { return a.scope.scope_waterfall_gain == 1.0f; }},
+      {"scope_waterfall_palette", "4",
+       [](auto& a) { return a.scope.scope_waterfall_palette == 0; }},
+      {"port_name", std::string(10'000'000, 'C'), [](auto& a) { return a.port_name == "COM3"; }},
+  };
+  for (const AbsurdCase& c : cases) {
+    SCOPED_TRACE(c.key + " = " + c.stored.substr(0, 40));
+    TempDir dir;
+    ControllerApp app(environment_in(dir));
+    const auto ignored = app::apply_settings(app, {{c.key, c.stored}}, "COM3");
+    EXPECT_TRUE(c.holds_default(app));
+    ASSERT_EQ(ignored.size(), 1u);
+    EXPECT_TRUE(ignored[0].starts_with(c.key + " = " + c.stored.substr(0, 8)));
+    EXPECT_LE(ignored[0].size(), c.key.size() + 40);
+  }
+}
+
+TEST(SettingsRead, ValuesAtTheEndsOfTheirRangesAreTaken) {
+  TempDir dir;
+  ControllerApp app(environment_in(dir));
+  const auto ignored = app::apply_settings(app,
+                                           {{"agc", "1"},
+                                            {"preamp", "2"},
+                                            {"active_vfo", "1"},
+                                            {"frequency_a", "30000"},
+                                            {"frequency_b", "74800000"},
+                                            {"filter_a", "3"},
+                                            {"scope_span", "1000000"},
+                                            {"scope_waterfall_height", "1"},
+                                            {"scope_waterfall_offset", "150"},
+                                            {"scope_waterfall_gain", "0.5"},
+                                            {"scope_waterfall_palette", "3"}},
+                                           "COM3");
+  EXPECT_TRUE(ignored.empty());
+  EXPECT_EQ(app.agc, 1);
+  EXPECT_EQ(app.preamp, 2);
+  EXPECT_EQ(app.active_vfo, 1);
+  EXPECT_EQ(app.frequency_a, 30'000u);
+  EXPECT_EQ(app.frequency_b, 74'800'000u);
+  EXPECT_EQ(app.filter_a, 3);
+  EXPECT_EQ(app.scope.scope_span, 1'000'000u);
+  EXPECT_EQ(app.scope.scope_waterfall_height, 1u);
+  EXPECT_EQ(app.scope.scope_waterfall_offset, 150.0f);
+  EXPECT_EQ(app.scope.scope_waterfall_gain, 0.5f);
+  EXPECT_EQ(app.scope.scope_waterfall_palette, 3);
+}
+
+// At start-up the strip says once what was not taken; the defaults are what the radio gets and
+// what is saved again.
+TEST(SettingsRead, StartUpTellsTheIgnoredValuesInOneMessage) {
+  TempDir dir;
+  store_settings(dir, {{"agc", "9"}, {"frequency", "999999999999"}});
+  {
+    ControllerApp app(environment_in(dir));
+    EXPECT_EQ(app.status_text, "Réglages ignorés : frequency = 999999999999, agc = 9");
+    EXPECT_TRUE(app.status_is_error);
+    EXPECT_EQ(app.agc, 2);
+    EXPECT_EQ(app.frequency, 14'074'000u);
+    const auto burst = comm::resynchronisation_burst(app.radio_snapshot());
+    EXPECT_EQ(burst[1], comm::RadioCommand(comm::command::SetFrequency{14'074'000}));
+    ASSERT_TRUE(app.persist_settings().ok());
+  }
+  store_settings(dir, {{"agc", "9"}});
+  {
+    ControllerApp again(environment_in(dir));
+    EXPECT_EQ(again.status_text, "Réglage ignoré : agc = 9");
+  }
+  store_settings(dir, {{"agc", "3"}});
+  ControllerApp fine(environment_in(dir));
+  EXPECT_EQ(fine.status_text.find("ignoré"), std::string::npos);
 }
 
 TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {

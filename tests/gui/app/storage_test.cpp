@@ -132,6 +132,38 @@ TEST(Storage, UnreachableDatabaseStartsOnDefaultsAndSaysSo) {
   EXPECT_FALSE(app.persist_settings().ok());
 }
 
+// A database whose memories table cannot take the new columns (a view of that name): the opening
+// stops with a message naming the file, and the file stays as it was, through the exit.
+TEST(Storage, DatabaseThatCannotBeUpgradedIsLeftUntouchedAndNamed) {
+  TempDir dir;
+  const database::StationDatabase db(dir / "memories.db");
+  {
+    auto connection = db.open_connection();
+    ASSERT_TRUE(connection.ok());
+    for (const char* sql :
+         {"CREATE VIEW memories AS SELECT 1 AS id, 'A' AS category, 'one' AS name, 7000000 AS "
+          "frequency, 'CW' AS mode;",
+          "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+          "INSERT INTO settings VALUES ('af_gain', '77');"})
+      ASSERT_TRUE(connection->execute(sql).ok()) << sql;
+  }
+  const std::string bytes_before = read_file(dir / "memories.db").value();
+  {
+    ControllerApp app(environment_in(dir));
+    EXPECT_NE(app.storage_notice.find((dir / "memories.db").string()), std::string::npos)
+        << app.storage_notice;
+    EXPECT_NE(app.storage_notice.find("laissé intact"), std::string::npos) << app.storage_notice;
+    EXPECT_TRUE(app.memories.empty());
+    EXPECT_EQ(app.af_gain, 60);
+    EXPECT_EQ(app.status_text, "Prêt (sans memories.db)");
+    app.af_gain = 12;
+    app.keep_settings_saved(app::Clock::now() + 1h);
+    EXPECT_FALSE(app.persist_settings().ok());
+  }
+  EXPECT_EQ(read_file(dir / "memories.db").value(), bytes_before);
+  EXPECT_EQ(stored_value(dir, "af_gain"), "77");
+}
+
 TEST(Storage, SecondCopyInTheSameFolderWritesNothing) {
   TempDir dir;
   ControllerApp first(environment_in(dir));

@@ -1,12 +1,15 @@
 // The status strip: long messages stay whole (wrapped) inside the window at its smallest and its
 // usual size, failures are drawn in the warning orange, and a lost link's text goes once the
-// radio is connected again. Also the mini-wiki drawing only the lines in view of a large file.
+// radio is connected again, and a huge text from outside is shown cut. Also the port field held
+// to the bound on outside texts, and the mini-wiki drawing only the lines in view of a large
+// file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "../app/app_fixture.hpp"
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/files.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
@@ -109,6 +112,33 @@ TEST(StatusStrip, ProgressIsPlainAndLostLinkIsOrangeUntilTheNextConnection) {
   EXPECT_EQ(drawn_in(scene.ui.drawn(), scene.whole(), kWarningOrange), "");
   EXPECT_EQ(scene.app.status_text.find("perdue"), std::string::npos) << scene.app.status_text;
   scene.app.stop_link();
+}
+
+// A port name of 10 MB (typed before the field was bounded, or handed in by a test) and the
+// failed connection's text holding it: the strip shows a bounded line, and the frames stay
+// light.
+TEST(StatusStrip, HugeTextFromOutsideIsShownCut) {
+  Scene scene(ImVec2(950, 600));
+  scene.app.status_text = "Erreur d'ouverture: " + std::string(10'000'000, 'C');
+  scene.app.status_is_error = true;
+  scene.settle();
+  std::size_t shown = 0;
+  for (const DrawnText& text : scene.ui.drawn().texts())
+    if (text.colour == kWarningOrange) shown += text.utf8.size();
+  EXPECT_GT(shown, 100u);
+  EXPECT_LE(shown, kMaxStatusText);
+}
+
+// The typed port name, where a paste of any size may land, keeps no more than the bound.
+TEST(PortField, TypedNameIsHeldToTheBoundOnOutsideTexts) {
+  Scene scene(ImVec2(950, 600));
+  scene.app.show_comm_window = true;
+  scene.app.port_name.clear();
+  scene.settle();
+  scene.ui.click("##port_manual", scene.body());
+  scene.ui.type_text(std::string(600, 'A') + "é");
+  scene.ui.frames(2, scene.body());
+  EXPECT_EQ(scene.app.port_name, std::string(kMaxOutsideText, 'A'));
 }
 
 TEST(StatusStrip, FailedSaveIsShownInOrange) {

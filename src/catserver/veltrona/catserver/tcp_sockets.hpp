@@ -58,7 +58,7 @@ class SocketLibrary {
 
  private:
   std::string failure_;
-  bool started_ = false;
+  [[maybe_unused]] bool started_ = false;  // only Winsock needs starting
 };
 
 // True for a dotted IPv4 address as the system reads one ("127.0.0.1").

@@ -37,6 +37,8 @@ std::uint64_t decode_frequency(std::span<const std::uint8_t, 5> bytes);
 std::array<std::uint8_t, 2> encode_level(std::uint8_t level);
 // Big-endian BCD pairs, clamped to 255; one byte alone is its BCD value, no byte is 0.
 std::uint8_t decode_level(std::span<const std::uint8_t> bytes);
+// A level as the radio reports it: BCD digits only, worth at most 255; anything else is no value.
+std::optional<std::uint8_t> read_level(std::span<const std::uint8_t> bytes);
 
 // Whether a candidate frame (FE FE ... FD) comes from the radio to us or to everyone.
 inline bool is_accepted_frame(std::span<const std::uint8_t> frame) {

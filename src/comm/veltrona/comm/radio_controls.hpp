@@ -12,12 +12,13 @@
 #include <type_traits>
 
 #include "veltrona/comm/civ_codec.hpp"
+#include "veltrona/radio_ranges.hpp"
 
 namespace veltrona::comm {
 
 // The lowest and highest frequency the radio tunes; what it reports outside is not believed.
-inline constexpr std::uint64_t LOWEST_FREQUENCY = 30'000;
-inline constexpr std::uint64_t HIGHEST_FREQUENCY = 74'800'000;
+inline constexpr std::uint64_t LOWEST_FREQUENCY = kFrequencyRange.lowest;
+inline constexpr std::uint64_t HIGHEST_FREQUENCY = kFrequencyRange.highest;
 
 // One per row of the table below, in the same order.
 enum class ControlId : std::uint8_t {
@@ -171,6 +172,11 @@ constexpr const RadioControl* find_control(std::string_view key) {
   return nullptr;
 }
 
+// The values the radio takes for `row` (a switch: 0 and 1).
+constexpr ValueRange control_range(const RadioControl& row) {
+  return {row.lowest, row.highest};
+}
+
 // A switch reads as 0 or 1.
 constexpr std::uint8_t control_value(const RadioControls& values, const RadioControl& row) {
   if (row.flag) return values.*row.flag ? 1 : 0;
@@ -224,7 +230,7 @@ constexpr ControlFrame control_poll_frame(const RadioControl& row) {
 // The frame that sets `row` to `value` (a switch is on for any value but 0).
 ControlFrame control_set_frame(const RadioControl& row, std::uint8_t value);
 // The row and value a frame from the radio reports, if it reports one of the controls; a frame
-// too short for its row's form reports nothing.
+// too short for its row's form, or a value outside the row's range, reports nothing.
 struct ControlReading {
   const RadioControl* row;
   std::uint8_t value;

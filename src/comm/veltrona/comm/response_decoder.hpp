@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "veltrona/comm/link_messages.hpp"
+#include "veltrona/radio_ranges.hpp"
 
 namespace veltrona::comm {
 
@@ -17,8 +18,8 @@ namespace veltrona::comm {
 inline constexpr std::size_t MAX_SWEEP_BUFFER = 4096;
 
 // A reported frequency outside the radio's tuning range is not believed.
-inline constexpr std::uint64_t MIN_REPORTED_FREQUENCY = LOWEST_FREQUENCY;
-inline constexpr std::uint64_t MAX_REPORTED_FREQUENCY = HIGHEST_FREQUENCY;
+inline constexpr std::uint64_t MIN_REPORTED_FREQUENCY = kFrequencyRange.lowest;
+inline constexpr std::uint64_t MAX_REPORTED_FREQUENCY = kFrequencyRange.highest;
 
 // The part of the worker's own state the decoder reads and writes.
 struct DecoderState {
@@ -28,7 +29,8 @@ struct DecoderState {
 };
 
 // `frame` is an accepted frame (see is_accepted_frame). Frames that mean nothing to the
-// program, and out-of-range values, give no event.
+// program, and values outside what the radio takes (a frequency beyond its range, a fourth
+// filter, an AGC of 9, a level field above 255 or not decimal), give no event.
 std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, DecoderState& state);
 
 }  // namespace veltrona::comm

@@ -13,7 +13,8 @@ namespace veltrona::database {
 std::string csv_escape(std::string_view text);
 
 // The fields of one record; quotes are removed and a doubled quote inside quotes is one quote.
-// An empty record gives one empty field. Fields are not trimmed.
+// An empty record gives one empty field. Fields are not trimmed; one longer than the bound on
+// outside texts is cut to it (see bounded_text).
 std::vector<std::string> csv_split_line(std::string_view record);
 
 struct CsvRecord {

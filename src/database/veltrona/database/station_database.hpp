@@ -67,7 +67,11 @@ class StationDatabase {
   // the journal under the other two accesses.
   Result<Connection> open_connection() const;
 
-  // Schema, migration and seed, then load_memories. Never fails: an empty list instead.
+  // The tables, the index and the columns added since the first version, in one transaction:
+  // on a failure nothing is changed and the error names the file.
+  Status prepare_schema() const;
+  // Schema, migration and seed, then load_memories. Never fails: an empty list instead; when
+  // the schema cannot be brought up to date, nothing is seeded.
   std::vector<MemoryEntry> prepare_database() const;
   std::vector<MemoryEntry> load_memories() const;
   // Each gives the number of rows changed, or SQLite's error.

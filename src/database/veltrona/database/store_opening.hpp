@@ -17,13 +17,16 @@ struct StoreOpening {
     ReadOnly,     // its contents load; nothing will be saved
     Replaced,     // the damaged file was moved to `kept_file`; a fresh database is in its place
     Unavailable,  // neither readable nor creatable: defaults, nothing saved
+    NotUpgraded,  // its tables could not be brought up to date: left as it was, nothing read
+                  // or saved
   };
   State state = State::Ready;
   std::filesystem::path kept_file;
-  std::string reason;  // SQLite's or the system's words for ReadOnly, Unavailable
+  std::string reason;  // SQLite's or the system's words for ReadOnly, Unavailable, NotUpgraded
 };
 
-// Sets the database's access to what the file allows. `now` stamps the kept file's name.
+// Sets the database's access to what the file allows, and brings a writable file's tables up to
+// date. `now` stamps the kept file's name.
 StoreOpening open_store(StationDatabase& database, std::chrono::system_clock::time_point now);
 
 // "memories.db.corrompu-20261215-102400": the name a damaged file is kept under (UTC).

@@ -2,11 +2,11 @@
 #include "veltrona/gui/windows/comm_window.hpp"
 
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <string>
 
 #include "veltrona/gui/palette.hpp"
+#include "veltrona/gui/widgets/bounded_input.hpp"
 #include "veltrona/gui/windows/cat_server_section.hpp"
 
 namespace veltrona::gui {
@@ -64,7 +64,7 @@ void draw_comm_window(const PanelContext& context, bool& open) {
   ImGui::TextUnformatted("Port Manuel :");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
-  ImGui::InputText("##port_manual", &app.port_name);
+  bounded_input_text("##port_manual", app.port_name);
 
   ImGui::Dummy(ImVec2(0.0f, 10.0f));
   ImGui::AlignTextToFramePadding();

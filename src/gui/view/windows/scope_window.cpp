@@ -41,7 +41,6 @@ constexpr std::array<SpanEntry, 8> kSpans{{{"±2.5 kHz", 5000},
                                            {"±100 kHz", 200000},
                                            {"±250 kHz", 500000},
                                            {"±500 kHz", 1000000}}};
-constexpr int kPaletteCount = 4;
 
 void gap(float height) {
   ImGui::Dummy(ImVec2(0.0f, height));
@@ -85,7 +84,7 @@ void colour_settings(scope::ScopeState& scope) {
   ImGui::SetNextItemWidth(150.0f);
   const std::string current(scope::palette_label(scope.scope_waterfall_palette));
   if (ImGui::BeginCombo("##palette_cb", current.c_str())) {
-    for (int i = 0; i < kPaletteCount; ++i) {
+    for (int i = 0; i < scope::kPaletteCount; ++i) {
       const auto index = static_cast<std::uint8_t>(i);
       const std::string label(scope::palette_label(index));
       // Any entry clicked recolours, the one in use included.
@@ -101,13 +100,18 @@ void colour_settings(scope::ScopeState& scope) {
   ImGui::TextUnformatted("Seuil de Bruit :");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(kSliderWidth);
-  if (ImGui::SliderFloat("dB##scope_offset", &scope.scope_waterfall_offset, 0.0f, 150.0f))
+  // Clamped even when typed (ctrl+click), so that what is saved reads back.
+  if (ImGui::SliderFloat("dB##scope_offset", &scope.scope_waterfall_offset,
+                         scope::kWaterfallOffsetRange.lowest, scope::kWaterfallOffsetRange.highest,
+                         "%.3f", ImGuiSliderFlags_AlwaysClamp))
     scope::recolour(scope);
   vertical_separator(kSeparatorSpacing);
   ImGui::TextUnformatted("Contraste :");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(kSliderWidth);
-  if (ImGui::SliderFloat("x##scope_gain", &scope.scope_waterfall_gain, 0.5f, 5.0f))
+  if (ImGui::SliderFloat("x##scope_gain", &scope.scope_waterfall_gain,
+                         scope::kWaterfallGainRange.lowest, scope::kWaterfallGainRange.highest,
+                         "%.3f", ImGuiSliderFlags_AlwaysClamp))
     scope::recolour(scope);
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "veltrona/radio_ranges.hpp"
+
 namespace veltrona::app {
 
 struct ControllerApp;
@@ -45,6 +47,8 @@ struct KeyingState {
 // The transmit time-outs the operator can choose, in seconds (0: off), and the default.
 inline constexpr std::uint32_t kTransmitTimeOutChoices[] = {0, 60, 180, 300, 600, 1200, 1800};
 inline constexpr std::uint32_t kDefaultTransmitTimeOut = 600;
+// A stored time-out longer than an hour is not believed.
+inline constexpr ValueRange kTransmitTimeOutRange{0, 3600};
 
 // Keys (`on`) or unkeys the transmitter for `source`. Keying needs a running link: offline it
 // is refused and nothing changes (false). An unkey always takes effect and is sent while

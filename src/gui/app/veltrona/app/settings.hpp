@@ -4,15 +4,28 @@
 
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/database/station_database.hpp"
+#include "veltrona/radio_ranges.hpp"
+
+#include <string>
+#include <vector>
 
 namespace veltrona::app {
 
 inline constexpr std::size_t kSettingsCount = 44;
 
+// The step the tuning keys and wheel move by: at least 1 Hz, at most the radio's range.
+inline constexpr ValueRange kVfoStepRange{1, kFrequencyRange.highest};
+
 // Every key in order, each parsed by its type's rule; absent or unreadable values take their
-// defaults. `fallback_port` is the default of port_name. Does not derive the active VFO.
-void apply_settings(ControllerApp& app, const database::SettingsMap& stored,
-                    const std::string& fallback_port);
+// defaults, and so do numbers outside what their field may hold (the radio's ranges) and a
+// port name longer than any real one. `fallback_port` is the default of port_name. Does not
+// derive the active VFO. Gives the values not taken, each as "key = text".
+std::vector<std::string> apply_settings(ControllerApp& app, const database::SettingsMap& stored,
+                                        const std::string& fallback_port);
+
+// The status text telling the operator which stored values were not taken: "Réglage ignoré :
+// agc = 9"; empty when there are none.
+std::string ignored_settings_text(const std::vector<std::string>& ignored);
 
 // The 44 pairs in order; keys 3 to 6 carry the active VFO's values.
 database::SettingsBatch settings_batch(const ControllerApp& app);

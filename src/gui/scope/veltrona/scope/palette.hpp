@@ -20,6 +20,9 @@ static_assert(sizeof(Rgba) == 4, "pixels are handed to the texture upload as pac
 
 inline constexpr Rgba kOpaqueBlack{0, 0, 0, 255};
 
+// Palettes 0 to 3; a stored number beyond is not believed.
+inline constexpr std::uint8_t kPaletteCount = 4;
+
 // ((value - offset) * gain) / 160 in single precision, clamped to 0..1 (lower bound first).
 // A NaN offset or gain stays NaN here; palette_colour still gives a defined colour for it.
 float amplitude_level(std::uint8_t value, float offset, float gain);

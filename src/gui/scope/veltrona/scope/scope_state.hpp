@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "veltrona/radio_ranges.hpp"
 #include "veltrona/result.hpp"
 #include "veltrona/scope/palette.hpp"
 
@@ -29,6 +30,21 @@ inline constexpr std::size_t kDefaultWaterfallHeight = 100;
 // their product sizes the image and a corrupt value would otherwise exhaust memory.
 inline constexpr std::size_t kMaxWaterfallWidth = 8192;
 inline constexpr std::size_t kMaxWaterfallHeight = 2048;
+
+// What the scope settings may hold; a stored value outside is not believed. The spans are the
+// radio's narrowest and widest (±2.5 to ±500 kHz, as whole widths); a width of 0 waits for the
+// first sweep, a height of 0 would keep no history; offset and gain are the sliders' ends (a NaN
+// or an infinity lies in neither).
+inline constexpr ValueRange kSpanRange{5'000, 1'000'000};
+inline constexpr ValueRange kWaterfallWidthRange{0, kMaxWaterfallWidth};
+inline constexpr ValueRange kWaterfallHeightRange{1, kMaxWaterfallHeight};
+struct FloatRange {
+  float lowest;
+  float highest;
+  constexpr bool holds(float value) const { return value >= lowest && value <= highest; }
+};
+inline constexpr FloatRange kWaterfallOffsetRange{0.0f, 150.0f};
+inline constexpr FloatRange kWaterfallGainRange{0.5f, 5.0f};
 
 inline constexpr const char* kHistoryFileName = "waterfall_history.bin";
 
