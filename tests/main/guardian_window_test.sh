@@ -25,6 +25,7 @@ sleep 1
 [ ! -e keyed_at_exit.txt ] || fail "a marker was left while offline"
 
 # Connected and keyed: the guardian releases the transmitter.
+rm -f frames.txt  # the new copy's first frame is waited for
 start_program "$1"
 connect_by_click
 sleep 2

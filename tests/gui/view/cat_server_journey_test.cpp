@@ -208,8 +208,9 @@ TEST(CatJourney, KeyingEndsWithTheClientThatKeyed) {
 
   // rigctl keys, reads it back, and leaves: the transmitter is released.
   EXPECT_EQ(journey.rigctl({"T", "1", "t"}), (std::vector<std::string>{"1"}));
+  // (Whether its keying reached the radio first depends on how soon it left: an unkey
+  // overtakes a keying still waiting, and then the radio never transmits at all.)
   EXPECT_TRUE(journey.frames_until([&] { return journey.radio_received(unkey); }));
-  EXPECT_TRUE(journey.radio_received(key));
 
   EXPECT_FALSE(app.ptt_active);
   EXPECT_TRUE(journey.frames_until([&] { return !journey.radio->state().transmitting; }));

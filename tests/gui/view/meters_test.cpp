@@ -177,11 +177,16 @@ TEST(TransmitRow, KeyingSwitchesTheMetersAndWorksOnlyWhileConnected) {
   scene.click("RX ACTIF###keying");
   EXPECT_FALSE(scene.app.ptt_active);
   scene.frame();
-  EXPECT_TRUE(scene.ui.drawn().find_text("RX ACTIF").has_value());
+  const auto offline = scene.ui.drawn().find_text("RX ACTIF");
+  ASSERT_TRUE(offline.has_value());
+  EXPECT_LT(offline->colour >> IM_COL32_A_SHIFT, 255u) << "drawn as disabled";
   EXPECT_TRUE(scene.sent().empty());
 
   scene.app.link.connected = true;
   scene.frame();
+  const auto online = scene.ui.drawn().find_text("RX ACTIF");
+  ASSERT_TRUE(online.has_value());
+  EXPECT_EQ(online->colour >> IM_COL32_A_SHIFT, 255u);
   scene.click("RX ACTIF###keying");
   EXPECT_TRUE(scene.app.ptt_active);
   scene.frame();

@@ -41,7 +41,7 @@ struct LinkWorkerContext {
   // Shared with the thread's owner: its own stop request and the drain deadline.
   std::shared_ptr<WorkerSignals> signals = std::make_shared<WorkerSignals>();
   // The port's guardian to start once the worker runs; none for tests and tools.
-  std::optional<GuardianSetup> guardian;
+  std::optional<GuardianSetup> guardian = std::nullopt;
 };
 
 // Runs the worker cycle on the calling thread until a stop is asked for, the radio falls

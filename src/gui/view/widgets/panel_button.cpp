@@ -28,22 +28,24 @@ bool panel_button(const char* text, bool active, Rgb active_colour, float width,
 
   ImDrawList* draw = window->DrawList;
   const float r = kPanelButtonRounding;
+  // Inside BeginDisabled() the style's alpha is lowered: the button then reads as disabled.
+  const auto ink = [](ImU32 colour) { return ImGui::GetColorU32(colour); };
   draw->AddRectFilled(ImVec2(bb.Min.x, bb.Min.y + 1.5f), ImVec2(bb.Max.x, bb.Max.y + 1.5f),
-                      kPanelButtonShadow.packed(), r);
+                      ink(kPanelButtonShadow.packed()), r);
 
   // The hover wash covers the face, its bevel and its outline. It is premultiplied, and Dear
   // ImGui's straight-alpha blending cannot give its result, so each of them is drawn in the
   // colour the wash turns it into.
   const bool washed = !active && hovered;
-  const auto wash = [washed](Rgb colour) {
-    return (washed ? laid_over(kPanelButtonHoverWash, colour) : colour).packed();
+  const auto wash = [washed, &ink](Rgb colour) {
+    return ink((washed ? laid_over(kPanelButtonHoverWash, colour) : colour).packed());
   };
   const bool pressed_in = active || held;
   const float drop = pressed_in ? 1.0f : 0.0f;
   const ImVec2 face_min(bb.Min.x, bb.Min.y + drop);
   const ImVec2 face_max(bb.Max.x, bb.Max.y + drop);
-  draw->AddRectFilled(face_min, face_max, active ? active_colour.packed() : wash(kPanelButtonFace),
-                      r);
+  draw->AddRectFilled(face_min, face_max,
+                      active ? ink(active_colour.packed()) : wash(kPanelButtonFace), r);
 
   const ImU32 bevel = wash(pressed_in ? kPanelButtonSunkenBevel : kPanelButtonRaisedBevel);
   const float bevel_width = pressed_in ? 1.2f : 1.0f;
@@ -61,7 +63,7 @@ bool panel_button(const char* text, bool active, Rgb active_colour, float width,
     const ImVec2 text_size = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text, text_end);
     const ImVec2 text_pos(ImFloor(face_min.x + (width - text_size.x) * 0.5f),
                           ImFloor(face_min.y + (height - text_size.y) * 0.5f));
-    draw->AddText(font, size, text_pos, IM_COL32_WHITE, text, text_end);
+    draw->AddText(font, size, text_pos, ink(IM_COL32_WHITE), text, text_end);
   }
 
   IMGUI_TEST_ENGINE_ITEM_INFO(id, text, g.LastItemData.StatusFlags);
