@@ -140,10 +140,9 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
                                           link.link_stop_flag, std::move(repaint), link.guardian);
   } else {
     previous.join();  // it has ended: this returns at once
-    auto spawned =
-        spawn_link_worker(port_name, baud_rate, std::move(command_receiver),
-                          std::move(event_sender), link.link_stop_flag, std::move(repaint),
-                          link.guardian);
+    auto spawned = spawn_link_worker(port_name, baud_rate, std::move(command_receiver),
+                                     std::move(event_sender), link.link_stop_flag,
+                                     std::move(repaint), link.guardian);
     if (!spawned) return fail(spawned.error());
     link.worker = std::move(spawned).value();
   }

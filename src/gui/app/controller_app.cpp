@@ -90,8 +90,8 @@ ControllerApp::ControllerApp(AppEnvironment env)
   last_user_action = Clock::now();
   tell_of_a_session_that_ended_keyed();
   if (!environment.guardian_program.empty())
-    link.guardian = comm::GuardianSetup{environment.guardian_program,
-                                        environment.keyed_at_exit_file()};
+    link.guardian =
+        comm::GuardianSetup{environment.guardian_program, environment.keyed_at_exit_file()};
 
   auto chosen =
       choice_from_arguments(environment.arguments, load_cat_choice(environment.cat_server_file()));

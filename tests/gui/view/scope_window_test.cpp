@@ -426,7 +426,10 @@ TEST(ScopeWindow, FluxChosenOfflineIsSentByTheNextConnectionAndTheRadioStreams) 
   };
   ASSERT_TRUE(radio->wait_for_frame(scope_on, 5s));
   ASSERT_TRUE(radio->wait_for_frame(
-      [](const auto& f) { return sim::frame_starts_with(f, {0x27, 0x11, 0x01}); }, 2s));
+      [](const auto& f) {
+        return sim::frame_starts_with(f, {0x27, 0x11, 0x01});
+      },
+      2s));
   const auto log = radio->received_frames();
   const auto on = std::find_if(log.begin(), log.end(), scope_on);
   const auto output_on = std::find_if(log.begin(), log.end(), [](const auto& f) {
