@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "serial/guardian_protocol.hpp"
+#include "veltrona/spawn_handles.hpp"
 
 extern char** environ;
 
@@ -149,60 +150,31 @@ int parse_descriptor(const char* text) {
 
 // --- The program's side. ---
 
-class SpawnActions {
- public:
-  SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
-  ~SpawnActions() {
-    if (ok_) posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
+// The port on 3, the notes on 4, /dev/null on 0-2, nothing else: not the CAT server's socket,
+// the database, the window system's connection, nor the program's end of the notes.
+bool prepare_guardian_descriptors(SpawnFileActions& actions, int port, int notes) {
+  posix_spawn_file_actions_t* a = actions.get();
+  return actions.ok() && posix_spawn_file_actions_adddup2(a, port, GUARDIAN_PORT_FD) == 0 &&
+         posix_spawn_file_actions_adddup2(a, notes, GUARDIAN_NOTES_FD) == 0 &&
+         posix_spawn_file_actions_addclosefrom_np(a, GUARDIAN_NOTES_FD + 1) == 0 &&
+         posix_spawn_file_actions_addopen(a, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+         posix_spawn_file_actions_addopen(a, 1, "/dev/null", O_WRONLY, 0) == 0 &&
+         posix_spawn_file_actions_addopen(a, 2, "/dev/null", O_WRONLY, 0) == 0;
+}
 
-  // The port on 3, the notes on 4, /dev/null on 0-2, nothing else: not the CAT server's socket,
-  // the database, the window system's connection, nor the program's end of the notes.
-  bool prepare(int port, int notes) {
-    return ok_ && posix_spawn_file_actions_adddup2(&actions_, port, GUARDIAN_PORT_FD) == 0 &&
-           posix_spawn_file_actions_adddup2(&actions_, notes, GUARDIAN_NOTES_FD) == 0 &&
-           posix_spawn_file_actions_addclosefrom_np(&actions_, GUARDIAN_NOTES_FD + 1) == 0 &&
-           posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-           posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0) == 0 &&
-           posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0) == 0;
-  }
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_{};
-  bool ok_ = false;
-};
-
-class SpawnAttributes {
- public:
-  SpawnAttributes() { ok_ = posix_spawnattr_init(&attributes_) == 0; }
-  ~SpawnAttributes() {
-    if (ok_) posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-
-  // No blocked or ignored signal of ours passes on; a session of its own keeps the terminal's
-  // signals (Ctrl+C, hang-up) away from it.
-  bool prepare() {
-    if (!ok_) return false;
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    return posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                      POSIX_SPAWN_SETSID) == 0 &&
-           posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
-           posix_spawnattr_setsigdefault(&attributes_, &all) == 0;
-  }
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_{};
-  bool ok_ = false;
-};
+// No blocked or ignored signal of ours passes on; a session of its own keeps the terminal's
+// signals (Ctrl+C, hang-up) away from it.
+bool prepare_guardian_attributes(SpawnAttributes& attributes) {
+  if (!attributes.ok()) return false;
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  return posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                        POSIX_SPAWN_SETSID) == 0 &&
+         posix_spawnattr_setsigmask(attributes.get(), &none) == 0 &&
+         posix_spawnattr_setsigdefault(attributes.get(), &all) == 0;
+}
 
 // Collects the guardian, killing it if it has not ended within `patience`.
 void collect(pid_t pid, std::chrono::milliseconds patience) {
@@ -261,9 +233,10 @@ Result<PortGuardian> PortGuardian::start(const SerialPort& port, const GuardianS
   if (port_copy.get() < 0 || notes_copy.get() < 0) {
     return fail("gardien du port : " + system_text(errno));
   }
-  SpawnActions actions;
+  SpawnFileActions actions;
   SpawnAttributes attributes;
-  if (!actions.prepare(port_copy.get(), notes_copy.get()) || !attributes.prepare()) {
+  if (!prepare_guardian_descriptors(actions, port_copy.get(), notes_copy.get()) ||
+      !prepare_guardian_attributes(attributes)) {
     return fail("gardien du port : préparation impossible");
   }
   std::string program = setup.program.string();

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "veltrona/app/browser.hpp"
+#include "veltrona/spawn_handles.hpp"
 
 extern char** environ;
 
@@ -18,59 +19,30 @@ namespace veltrona::app {
 
 namespace {
 
-class SpawnActions {
- public:
-  SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
-  ~SpawnActions() {
-    if (ok_) posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
+// Standard input from /dev/null. Descriptors opened without close-on-exec must not reach the
+// browser: it would keep the serial port or the database open long after the program has let
+// them go.
+bool prepare_opener_descriptors(SpawnFileActions& actions) {
+  return actions.ok() &&
+         posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0) == 0 &&
+         posix_spawn_file_actions_addclosefrom_np(actions.get(), 3) == 0;
+}
 
-  bool prepare() {
-    if (!ok_) return false;
-    if (posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) != 0) return false;
-    // Descriptors opened without close-on-exec must not reach the browser: it would keep the
-    // serial port or the database open long after the program has let them go.
-    return posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
-  }
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_{};
-  bool ok_ = false;
-};
-
-class SpawnAttributes {
- public:
-  SpawnAttributes() { ok_ = posix_spawnattr_init(&attributes_) == 0; }
-  ~SpawnAttributes() {
-    if (ok_) posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-
-  bool prepare() {
-    if (!ok_) return false;
-    // A signal mask of ours or an ignored SIGPIPE would otherwise pass on to the browser; its
-    // own process group keeps a Ctrl+C meant for the program away from it.
-    sigset_t none;
-    sigset_t defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    return posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                      POSIX_SPAWN_SETPGROUP) == 0 &&
-           posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
-           posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
-           posix_spawnattr_setpgroup(&attributes_, 0) == 0;
-  }
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_{};
-  bool ok_ = false;
-};
+// A signal mask of ours or an ignored SIGPIPE would otherwise pass on to the browser; its own
+// process group keeps a Ctrl+C meant for the program away from it.
+bool prepare_opener_attributes(SpawnAttributes& attributes) {
+  if (!attributes.ok()) return false;
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  return posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                        POSIX_SPAWN_SETPGROUP) == 0 &&
+         posix_spawnattr_setsigmask(attributes.get(), &none) == 0 &&
+         posix_spawnattr_setsigdefault(attributes.get(), &defaults) == 0 &&
+         posix_spawnattr_setpgroup(attributes.get(), 0) == 0;
+}
 
 // True when the process has ended (and is now collected) or is not ours to wait for.
 bool collected(std::int64_t pid) {
@@ -90,9 +62,9 @@ BrowserLauncher::~BrowserLauncher() {
 
 bool BrowserLauncher::open(const std::string& address) {
   reap();
-  SpawnActions actions;
+  SpawnFileActions actions;
   SpawnAttributes attributes;
-  if (!actions.prepare() || !attributes.prepare()) return false;
+  if (!prepare_opener_descriptors(actions) || !prepare_opener_attributes(attributes)) return false;
   std::string program = opener_;
   std::string argument = address;
   char* argv[] = {program.data(), argument.data(), nullptr};
