@@ -24,17 +24,22 @@ constexpr std::array<std::string_view, 4> kSchema = {
 };
 
 struct AddedColumn {
+  std::string_view table;
   std::string_view name;
   std::string_view alter;
 };
-constexpr std::array<AddedColumn, 3> kAddedColumns = {{
-    {"is_data", "ALTER TABLE memories ADD COLUMN is_data INTEGER DEFAULT 0;"},
-    {"filter", "ALTER TABLE memories ADD COLUMN filter INTEGER DEFAULT 1;"},
-    {"preamp", "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;"},
+constexpr std::array<AddedColumn, 6> kAddedColumns = {{
+    {"memories", "is_data", "ALTER TABLE memories ADD COLUMN is_data INTEGER DEFAULT 0;"},
+    {"memories", "filter", "ALTER TABLE memories ADD COLUMN filter INTEGER DEFAULT 1;"},
+    {"memories", "preamp", "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;"},
+    // The schedule's days and dates, which the on-air mark honours.
+    {"eibi", "days", "ALTER TABLE eibi ADD COLUMN days TEXT NOT NULL DEFAULT '';"},
+    {"eibi", "start_date", "ALTER TABLE eibi ADD COLUMN start_date TEXT NOT NULL DEFAULT '';"},
+    {"eibi", "stop_date", "ALTER TABLE eibi ADD COLUMN stop_date TEXT NOT NULL DEFAULT '';"},
 }};
 
-bool column_exists(const Connection& connection, std::string_view column) {
-  auto statement = connection.prepare("PRAGMA table_info(memories)");
+bool column_exists(const Connection& connection, std::string_view table, std::string_view column) {
+  auto statement = connection.prepare("PRAGMA table_info(" + std::string(table) + ")");
   if (!statement) return false;
   while (statement->step() == StepResult::Row) {
     if (statement->text_view(1) == column) return true;
@@ -123,7 +128,8 @@ std::vector<MemoryEntry> StationDatabase::prepare_database() const {
   for (std::string_view statement : kSchema)
     (void)connection->execute(statement);
   for (const AddedColumn& column : kAddedColumns) {
-    if (!column_exists(*connection, column.name)) (void)connection->execute(column.alter);
+    if (!column_exists(*connection, column.table, column.name))
+      (void)connection->execute(column.alter);
   }
   const auto rows = count_memories(*connection);
   if (!rows) return {};

@@ -11,8 +11,7 @@
 namespace veltrona::database {
 
 namespace {
-constexpr std::string_view kSelectColumns =
-    "SELECT frequency, station, time, language, target FROM eibi ";
+const std::string kSelectColumns = "SELECT " + std::string(kScheduleColumns) + " FROM eibi ";
 
 struct Window {
   std::uint64_t low;
@@ -49,8 +48,14 @@ std::optional<EibiEntry> read_schedule_row(const Statement& row) {
   auto language = row.text(3);
   auto target = row.text(4);
   if (!station || !time || !language || !target) return std::nullopt;
-  return EibiEntry{static_cast<std::uint64_t>(*frequency), std::move(*station), std::move(*time),
-                   std::move(*language), std::move(*target)};
+  return EibiEntry{static_cast<std::uint64_t>(*frequency),
+                   std::move(*station),
+                   std::move(*time),
+                   std::move(*language),
+                   std::move(*target),
+                   row.text(5).value_or(""),
+                   row.text(6).value_or(""),
+                   row.text(7).value_or("")};
 }
 
 std::vector<EibiEntry> StationDatabase::search_stations(std::string_view text,

@@ -8,6 +8,8 @@ namespace veltrona::app {
 
 namespace {
 
+constexpr const char* kEibiSourceKey = "eibi_source";
+
 std::string storage_notice_for(const database::StoreOpening& store) {
   using State = database::StoreOpening::State;
   switch (store.state) {
@@ -56,6 +58,11 @@ ControllerApp::ControllerApp(AppEnvironment env)
   auto stored = database.read_settings();
   apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
   derive_active_vfo();
+  eibi_source = environment.eibi_server.source;
+  if (stored) {
+    if (const auto source = stored->find(kEibiSourceKey); source != stored->end())
+      eibi_source = source->second;
+  }
 
   storage_notice = storage_notice_for(store);
   if (!stored && storage_notice.empty())
@@ -149,18 +156,33 @@ void ControllerApp::refresh_station_lists() {
 
 void ControllerApp::start_eibi_download() {
   if (status_receiver) return;
+  const auto source = database::usable_source(eibi_source);
+  if (!source) return;
+  database::EibiServer server = environment.eibi_server;
+  server.source = *source;
+  const std::chrono::year_month_day today(
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
   auto [sender, receiver] = make_channel<std::string>();
   status_receiver.emplace(std::move(receiver));
-  eibi_download = database::start_eibi_download(database, environment.eibi_server,
+  eibi_download = database::start_eibi_download(database, std::move(server), today,
                                                 std::move(sender), environment.repaint);
+}
+
+bool ControllerApp::set_eibi_source(std::string typed) {
+  eibi_source = std::move(typed);
+  if (!database::usable_source(eibi_source)) return false;
+  if (autosave) (void)database.save_settings({{kEibiSourceKey, eibi_source}});
+  return true;
 }
 
 void ControllerApp::forget_finished_download() {
   if (status_receiver && status_receiver->disconnected()) {
     status_receiver.reset();
     eibi_download = {};  // its thread has ended: joined at once
-    // A new schedule changes what the station lists find at the same frequency.
+    // A new schedule changes what the station lists find at the same frequency, and the
+    // operator must see them without moving the pointer.
     refresh_station_lists();
+    environment.repaint.request_repaint();
   }
 }
 

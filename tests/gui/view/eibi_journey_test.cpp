@@ -4,6 +4,7 @@
 // tunes the radio there in AM.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -35,7 +36,9 @@ TEST(EibiJourney, DownloadedScheduleFillsTheStationBlockAndAResultTunesTheRadioI
   const std::string body = published_schedule();
   ASSERT_GT(body.size(), 100'000u);
   LoopbackHttpServer server(ServeReply{200, body});
-  RadioJourney journey([&](app::AppEnvironment& env) { env.eibi_server.port = server.port(); });
+  RadioJourney journey([&](app::AppEnvironment& env) {
+    env.eibi_server.source = "http://127.0.0.1:" + std::to_string(server.port()) + "/dx/";
+  });
   ASSERT_NE(journey.radio, nullptr);
   auto& app = journey.app;
   auto& ui = journey.ui;
@@ -60,7 +63,10 @@ TEST(EibiJourney, DownloadedScheduleFillsTheStationBlockAndAResultTunesTheRadioI
     note_shown();
     return !app.eibi_download_running() && drawn_holding(ui, "Succès");
   })) << app.status_text;
-  EXPECT_TRUE(shown.contains("Téléchargement de la base EiBi (A26)..."));
+  // The season's name follows today's date; the server gives the same file whatever its name.
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& text) {
+    return text.starts_with("Téléchargement de la base EiBi (") && text.ends_with(")...");
+  }));
   EXPECT_TRUE(shown.contains("Importation dans SQLite (Transaction)..."));
   EXPECT_FALSE(app.status_is_error);
   EXPECT_TRUE(app.status_text.starts_with("Succès ! ")) << app.status_text;

@@ -12,12 +12,13 @@
 #include <type_traits>
 
 #include "veltrona/comm/civ_codec.hpp"
+#include "veltrona/tunable_range.hpp"
 
 namespace veltrona::comm {
 
 // The lowest and highest frequency the radio tunes; what it reports outside is not believed.
-inline constexpr std::uint64_t LOWEST_FREQUENCY = 30'000;
-inline constexpr std::uint64_t HIGHEST_FREQUENCY = 74'800'000;
+inline constexpr std::uint64_t LOWEST_FREQUENCY = kLowestTunableFrequency;
+inline constexpr std::uint64_t HIGHEST_FREQUENCY = kHighestTunableFrequency;
 
 // One per row of the table below, in the same order.
 enum class ControlId : std::uint8_t {

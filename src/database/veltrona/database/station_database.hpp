@@ -36,6 +36,11 @@ struct EibiEntry {
   std::string time;
   std::string language;
   std::string target;
+  // As published: the days ("Mo-Fr", "Sa", "1245", "1.Su"...; empty for every day) and the
+  // first and last dates (day and month, "2903"); empty when not restricted.
+  std::string days{};
+  std::string start{};
+  std::string stop{};
   friend bool operator==(const EibiEntry&, const EibiEntry&) = default;
 };
 

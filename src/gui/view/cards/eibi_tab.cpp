@@ -8,7 +8,9 @@
 #include <chrono>
 #include <optional>
 
+#include "veltrona/database/eibi_download.hpp"
 #include "veltrona/gui/cards/list_look.hpp"
+#include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/list_row.hpp"
 #include "veltrona/gui/widgets/spinner.hpp"
 
@@ -22,12 +24,29 @@ constexpr float kSearchFieldWidth = 120.0f;
 constexpr std::chrono::milliseconds kSpinnerFrame{33};
 
 void download_line(app::ControllerApp& app) {
+  const bool usable = database::usable_source(app.eibi_source).has_value();
   if (!app.eibi_download_running()) {
+    ImGui::BeginDisabled(!usable);
     if (ImGui::Button("📥 Télécharger")) app.start_eibi_download();
-    return;
+    ImGui::EndDisabled();
+  } else {
+    spinner("##eibi_download", ImGui::GetFrameHeight(), ImGui::GetColorU32(ImGuiCol_Text));
+    app.environment.repaint.request_repaint_after(kSpinnerFrame);
   }
-  spinner("##eibi_download", ImGui::GetFrameHeight(), ImGui::GetColorU32(ImGuiCol_Text));
-  app.environment.repaint.request_repaint_after(kSpinnerFrame);
+  // Where the season's file comes from: a mirror or an https:// address may stand in for the
+  // usual folder; the field is stored once the operator leaves it.
+  ImGui::SameLine();
+  ImGui::TextUnformatted("Source :");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(-FLT_MIN);
+  ImGui::InputText("##eibi_source", &app.eibi_source);
+  if (ImGui::IsItemDeactivatedAfterEdit()) (void)app.set_eibi_source(app.eibi_source);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip(
+        "Dossier où EiBi publie ses programmes (http:// ou https://) ; le fichier de la saison "
+        "en cours y est pris (sked-b26.csv…).");
+  if (!usable)
+    ImGui::TextColored(palette::kWarning.vec4(), "Adresse invalide : http://… ou https://…");
 }
 
 bool enter_pressed() {
