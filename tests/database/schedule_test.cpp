@@ -139,6 +139,16 @@ const std::vector<SearchCase>& search_cases() {
       {"", 0, {40000}},
       {"7100", 0, {7090000, 7098000, 7100000, 7102000, 7102001, 7110000}},
       {"7100.0015", 0, {7098000, 7100000, 7102000, 7102001, 7110000, 7110001}},
+      // The display speaks MHz: a number up to 74.8 is MHz, a larger one kHz, and either
+      // takes a comma or its unit.
+      {"7.1", 0, {7090000, 7098000, 7100000, 7102000, 7102001, 7110000}},
+      {"7,1", 0, {7090000, 7098000, 7100000, 7102000, 7102001, 7110000}},
+      {"7100,0015", 0, {7098000, 7100000, 7102000, 7102001, 7110000, 7110001}},
+      {"7.1 MHz", 0, {7090000, 7098000, 7100000, 7102000, 7102001, 7110000}},
+      {"7100kHz", 0, {7090000, 7098000, 7100000, 7102000, 7102001, 7110000}},
+      {"0,15", 0, {150000, 150001}},
+      {"40", 0, {}},
+      {"40 kHz", 0, {40000}},
       {"bbc", 0, {7089999, 7090000, 7110000}},
       {" 7100", 0, {7098000}},
       {"7100 ", 0, {7098000}},
@@ -222,6 +232,11 @@ TEST_F(StationLookups, SearchListStopsAtFiftyRowsLowestFirstWhileTheNearbyListHa
   EXPECT_EQ(search.back().frequency, 9000050u);
   EXPECT_EQ(database.search_stations("Crowd", 0).size(), 50u);
   EXPECT_EQ(database.probable_stations(9000000).size(), 60u);
+  ScheduleLookups lookups(database);
+  EXPECT_EQ(lookups.count_search("", 9000000), 60u) << "what the list leaves out is counted";
+  EXPECT_EQ(lookups.count_search("Crowd", 0), 60u);
+  EXPECT_EQ(lookups.count_search("9,00003", 0), 60u);  // 9 000 030 Hz +/- 10 kHz
+  EXPECT_EQ(lookups.count_search("nothing like it", 0), 0u);
 }
 
 TEST(IsOnAir, WindowsAreInclusiveAndMayCrossMidnight) {

@@ -151,6 +151,10 @@ void ControllerApp::apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t n
 
 void ControllerApp::refresh_station_lists() {
   station_results = lookups.search_stations(station_search, frequency);
+  // Counted only when the list is full, which it seldom is.
+  station_results_total = station_results.size() < database::kSearchLimit
+                              ? station_results.size()
+                              : lookups.count_search(station_search, frequency);
   nearby_stations = lookups.probable_stations(frequency);
 }
 

@@ -1,5 +1,6 @@
-// The notebook's "EIBI" tab: the schedule download, the station search and its results, each
-// result tuning the radio there in AM.
+// The notebook's "EIBI" tab: the schedule download and its source, the station search (MHz or
+// kHz, or a name) and its results with their on-air mark, each result tuning the radio there
+// in AM.
 #include "veltrona/gui/cards/eibi_tab.hpp"
 
 #include <imgui.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <optional>
 
+#include "veltrona/database/broadcast_days.hpp"
 #include "veltrona/database/eibi_download.hpp"
 #include "veltrona/gui/cards/list_look.hpp"
 #include "veltrona/gui/palette.hpp"
@@ -64,14 +66,26 @@ void search_line(app::ControllerApp& app) {
   if (entered || clicked) app.refresh_station_lists();
 }
 
+// The on-air mark, the frequency, the station, then when, in what language and for where.
 bool result_row(const PanelContext& context, const database::EibiEntry& entry) {
+  const bool on_air = database::is_on_air(
+      entry, database::UtcMoment{context.utc.date, context.utc.hour, context.utc.minute});
   const ListRowState row =
       list_row("##station_result", ImVec2(ImGui::GetContentRegionAvail().x, kRowHeight));
   if (row.hovered) ImGui::GetWindowDrawList()->AddRectFilled(row.min, row.max, list_look().hover);
+  const Fonts& fonts = context.fonts;
   float x = row.min.x + kRowTextGap;
-  x = row_text(row, x, context.fonts.regular, IM_COL32_WHITE, mhz_text(entry.frequency, 6)) +
+  x = row_text(row, x, fonts.regular_10, (on_air ? kOnAirGreen : kListGrey).packed(),
+               on_air ? "●" : "○") +
       kRowTextGap;
-  row_text(row, x, context.fonts.regular_11, IM_COL32_WHITE, entry.station);
+  x = row_text(row, x, fonts.regular, IM_COL32_WHITE, mhz_text(entry.frequency, 6)) + kRowTextGap;
+  x = row_text(row, x, fonts.regular_11, on_air ? IM_COL32_WHITE : kListGrey.packed(),
+               entry.station) +
+      kRowTextGap;
+  std::string details = "[" + entry.time + "]";
+  if (!entry.language.empty()) details += " " + entry.language;
+  if (!entry.target.empty()) details += " → " + entry.target;
+  row_text(row, x, fonts.regular_10, kTimeYellow.packed(), details);
   return row.clicked;
 }
 
@@ -81,6 +95,11 @@ void draw_eibi_tab(const PanelContext& context) {
   app::ControllerApp& app = context.app;
   download_line(app);
   search_line(app);
+  // Above the rows, where it is seen without scrolling.
+  if (app.station_results_total > app.station_results.size()) {
+    ImGui::TextColored(kListGrey.vec4(), "%zu premiers sur %zu", app.station_results.size(),
+                       app.station_results_total);
+  }
   std::optional<std::uint64_t> tuned;
   for (std::size_t i = 0; i < app.station_results.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));

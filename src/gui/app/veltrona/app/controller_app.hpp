@@ -141,6 +141,7 @@ struct ControllerApp : comm::RadioControls {
   std::optional<database::MemoryEntry> memory_delete_pending;
   std::string station_search;
   std::vector<database::EibiEntry> station_results;
+  std::size_t station_results_total = 0;  // what the search found before its limit of 50
   std::vector<database::EibiEntry> nearby_stations;
 
   // CSV and mini-wiki.
