@@ -38,22 +38,44 @@ std::optional<LinkEvent> decode_transmit_report(Bytes frame, bool& worker_transm
   return event::Transmitting{on};
 }
 
-std::optional<LinkEvent> gather_scope_division(Bytes frame, std::vector<std::uint8_t>& sweep) {
+// The division after `division` in the radio's BCD count: 09 is followed by 10.
+std::uint8_t division_after(std::uint8_t division) {
+  return (division & 0x0F) == 0x09 ? static_cast<std::uint8_t>(division + 0x07)
+                                   : static_cast<std::uint8_t>(division + 1);
+}
+
+// A sweep is divisions 01 to 11 in order; one that misses a division (a frame lost on the
+// line) would join two sweeps' points into a picture of another width, so it is dropped and
+// the next division 01 starts afresh.
+std::optional<LinkEvent> gather_scope_division(Bytes frame, DecoderState& state) {
   if (frame[5] != 0x00) return std::nullopt;
+  std::vector<std::uint8_t>& sweep = state.sweep_buffer;
   const std::uint8_t division = frame[7];
   if (division == 0x01) {
     sweep.clear();
+    state.next_division = 0x02;
     return std::nullopt;
   }
   if (division < 0x02 || division > 0x11) return std::nullopt;
+  if (division != state.next_division) {
+    sweep.clear();
+    state.next_division = 0;
+    return std::nullopt;
+  }
   if (frame.size() > 9) {
     const Bytes payload = field_from(frame, 9);
-    if (sweep.size() + payload.size() > MAX_SWEEP_BUFFER) sweep.clear();
-    if (payload.size() <= MAX_SWEEP_BUFFER)
-      sweep.insert(sweep.end(), payload.begin(), payload.end());
+    if (sweep.size() + payload.size() > MAX_SWEEP_BUFFER) {
+      sweep.clear();
+      state.next_division = 0;
+      return std::nullopt;
+    }
+    sweep.insert(sweep.end(), payload.begin(), payload.end());
   }
-  if (division == 0x11 && !sweep.empty()) return event::Scope{sweep};
-  return std::nullopt;
+  state.next_division = division_after(division);
+  if (division != 0x11) return std::nullopt;
+  state.next_division = 0;
+  if (sweep.empty()) return std::nullopt;
+  return event::Scope{sweep};
 }
 
 }  // namespace
@@ -63,7 +85,7 @@ std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, Decod
   if (length < MIN_FRAME_LENGTH) return std::nullopt;
   const std::uint8_t command = frame[4];
 
-  if (length >= 9 && command == 0x27) return gather_scope_division(frame, state.sweep_buffer);
+  if (length >= 9 && command == 0x27) return gather_scope_division(frame, state);
   if (command == 0x03) {
     if (length >= 11) return decode_frequency_report(frame);
     return std::nullopt;

@@ -24,13 +24,18 @@ constexpr std::array<std::string_view, 4> kSchema = {
 };
 
 struct AddedColumn {
+  std::string_view table;
   std::string_view name;
   std::string_view alter;
 };
-constexpr std::array<AddedColumn, 3> kAddedColumns = {{
-    {"is_data", "ALTER TABLE memories ADD COLUMN is_data INTEGER DEFAULT 0;"},
-    {"filter", "ALTER TABLE memories ADD COLUMN filter INTEGER DEFAULT 1;"},
-    {"preamp", "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;"},
+constexpr std::array<AddedColumn, 6> kAddedColumns = {{
+    {"memories", "is_data", "ALTER TABLE memories ADD COLUMN is_data INTEGER DEFAULT 0;"},
+    {"memories", "filter", "ALTER TABLE memories ADD COLUMN filter INTEGER DEFAULT 1;"},
+    {"memories", "preamp", "ALTER TABLE memories ADD COLUMN preamp INTEGER DEFAULT 0;"},
+    // The schedule's days and dates, which the on-air mark honours.
+    {"eibi", "days", "ALTER TABLE eibi ADD COLUMN days TEXT NOT NULL DEFAULT '';"},
+    {"eibi", "start_date", "ALTER TABLE eibi ADD COLUMN start_date TEXT NOT NULL DEFAULT '';"},
+    {"eibi", "stop_date", "ALTER TABLE eibi ADD COLUMN stop_date TEXT NOT NULL DEFAULT '';"},
 }};
 
 // SQLite's column names ignore ASCII case: a column spelt "IS_DATA" is the column is_data, and
@@ -42,8 +47,8 @@ bool same_column_name(std::string_view a, std::string_view b) {
   });
 }
 
-bool column_exists(const Connection& connection, std::string_view column) {
-  auto statement = connection.prepare("PRAGMA table_info(memories)");
+bool column_exists(const Connection& connection, std::string_view table, std::string_view column) {
+  auto statement = connection.prepare("PRAGMA table_info(" + std::string(table) + ")");
   if (!statement) return false;
   while (statement->step() == StepResult::Row) {
     const auto name = statement->text_view(1);
@@ -67,7 +72,7 @@ Status apply_schema(const Connection& connection, const std::filesystem::path& f
     if (Status done = connection.execute(statement); !done) return failed(done.error());
   }
   for (const AddedColumn& column : kAddedColumns) {
-    if (column_exists(connection, column.name)) continue;
+    if (column_exists(connection, column.table, column.name)) continue;
     if (Status added = connection.execute(column.alter); !added) return failed(added.error());
   }
   if (Status committed = connection.execute("COMMIT"); !committed) return failed(committed.error());

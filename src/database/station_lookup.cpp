@@ -1,4 +1,7 @@
 // The station finder's two schedule lookups and the on-air test of a schedule time window.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -7,12 +10,12 @@
 #include "veltrona/database/schedule_rows.hpp"
 #include "veltrona/database/station_database.hpp"
 #include "veltrona/decimal.hpp"
+#include "veltrona/tunable_range.hpp"
 
 namespace veltrona::database {
 
 namespace {
-constexpr std::string_view kSelectColumns =
-    "SELECT frequency, station, time, language, target FROM eibi ";
+const std::string kSelectColumns = "SELECT " + std::string(kScheduleColumns) + " FROM eibi ";
 
 struct Window {
   std::uint64_t low;
@@ -49,8 +52,14 @@ std::optional<EibiEntry> read_schedule_row(const Statement& row) {
   auto language = row.text(3);
   auto target = row.text(4);
   if (!station || !time || !language || !target) return std::nullopt;
-  return EibiEntry{static_cast<std::uint64_t>(*frequency), std::move(*station), std::move(*time),
-                   std::move(*language), std::move(*target)};
+  return EibiEntry{static_cast<std::uint64_t>(*frequency),
+                   std::move(*station),
+                   std::move(*time),
+                   std::move(*language),
+                   std::move(*target),
+                   row.text(5).value_or(""),
+                   row.text(6).value_or(""),
+                   row.text(7).value_or("")};
 }
 
 std::vector<EibiEntry> StationDatabase::search_stations(std::string_view text,
@@ -66,7 +75,7 @@ const Statement* ScheduleLookups::statement(Query query) {
   if (!session_) {
     auto connection = database_.open_connection();
     if (!connection) return nullptr;
-    session_.emplace(Session{std::move(*connection), {}, {}, {}});
+    session_.emplace(Session{std::move(*connection), {}, {}, {}, {}, {}});
   }
   std::optional<Statement>* slot = nullptr;
   std::string sql(kSelectColumns);
@@ -82,6 +91,14 @@ const Statement* ScheduleLookups::statement(Query query) {
     case Query::Named:
       slot = &session_->named;
       sql += "WHERE station LIKE ?1 ORDER BY frequency ASC LIMIT 50";
+      break;
+    case Query::CountNear:
+      slot = &session_->count_near;
+      sql = "SELECT COUNT(*) FROM eibi WHERE frequency >= ?1 AND frequency <= ?2";
+      break;
+    case Query::CountNamed:
+      slot = &session_->count_named;
+      sql = "SELECT COUNT(*) FROM eibi WHERE station LIKE ?1";
       break;
   }
   if (!*slot) {
@@ -103,29 +120,83 @@ std::vector<EibiEntry> ScheduleLookups::collect(const Statement& rows) {
   return entries;
 }
 
+namespace {
+// The window a search looks in, or nothing for a name search.
+std::optional<Window> search_window(std::string_view text, std::uint64_t frequency) {
+  if (trim(text).empty()) return window_around(frequency, 100'000);
+  if (const auto hz = searched_frequency(text)) return window_around(*hz, 10'000);
+  return std::nullopt;
+}
+
+std::string name_pattern(std::string_view text) {
+  std::string pattern = "%";
+  pattern += text;
+  pattern += '%';
+  return pattern;
+}
+}  // namespace
+
+std::optional<std::uint64_t> searched_frequency(std::string_view text) {
+  std::string number(text);
+  std::optional<bool> in_mhz;
+  const auto ends_with_unit = [&](std::string_view unit) {
+    if (number.size() < unit.size()) return false;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+      const char c = number[number.size() - unit.size() + i];
+      if (std::tolower(static_cast<unsigned char>(c)) != unit[i]) return false;
+    }
+    number.resize(number.size() - unit.size());
+    if (!number.empty() && number.back() == ' ') number.pop_back();
+    return true;
+  };
+  if (ends_with_unit("mhz")) {
+    in_mhz = true;
+  } else if (ends_with_unit("khz")) {
+    in_mhz = false;
+  }
+  std::replace(number.begin(), number.end(), ',', '.');
+  const auto value = parse_double(number);
+  if (!value || !std::isfinite(*value) || *value < 0.0) return std::nullopt;
+  constexpr double kHighestMhz = static_cast<double>(kHighestTunableFrequency) / 1e6;
+  if (in_mhz.value_or(*value <= kHighestMhz)) {
+    const double hz = std::round(*value * 1e6);
+    if (hz >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(hz);
+  }
+  return khz_to_hz(*value);
+}
+
 std::vector<EibiEntry> ScheduleLookups::search_stations(std::string_view text,
                                                         std::uint64_t frequency) {
-  std::optional<Window> window;
-  if (trim(text).empty()) {
-    window = window_around(frequency, 100'000);
-  } else if (const auto khz = parse_double(text)) {
-    window = window_around(khz_to_hz(*khz), 10'000);
-  }
-  if (window) {
+  if (const auto window = search_window(text, frequency)) {
     const Statement* rows = statement(Query::NearLimited);
     if (!rows || !bind_window(*rows, *window)) return {};
     return collect(*rows);
   }
   const Statement* rows = statement(Query::Named);
   if (!rows) return {};
-  std::string pattern = "%";
-  pattern += text;
-  pattern += '%';
-  if (!rows->bind_text(1, pattern)) {
+  if (!rows->bind_text(1, name_pattern(text))) {
     rows->reset();
     return {};
   }
   return collect(*rows);
+}
+
+std::size_t ScheduleLookups::count_search(std::string_view text, std::uint64_t frequency) {
+  const auto window = search_window(text, frequency);
+  const Statement* count = statement(window ? Query::CountNear : Query::CountNamed);
+  if (!count) return 0;
+  const bool bound =
+      window ? bind_window(*count, *window) : count->bind_text(1, name_pattern(text));
+  if (!bound) {
+    count->reset();
+    return 0;
+  }
+  std::size_t rows = 0;
+  if (count->step() == StepResult::Row)
+    rows = static_cast<std::size_t>(count->integer(0).value_or(0));
+  count->reset();
+  return rows;
 }
 
 std::vector<EibiEntry> ScheduleLookups::probable_stations(std::uint64_t frequency) {

@@ -86,8 +86,7 @@ Status move_aside(const std::filesystem::path& file, const std::filesystem::path
 
 }  // namespace
 
-std::filesystem::path kept_file_name(const std::filesystem::path& file,
-                                     std::chrono::system_clock::time_point now) {
+std::string utc_stamp(std::chrono::system_clock::time_point now) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm utc{};
 #if defined(_WIN32)
@@ -98,8 +97,13 @@ std::filesystem::path kept_file_name(const std::filesystem::path& file,
   std::array<char, 32> stamp{};
   std::snprintf(stamp.data(), stamp.size(), "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return stamp.data();
+}
+
+std::filesystem::path kept_file_name(const std::filesystem::path& file,
+                                     std::chrono::system_clock::time_point now) {
   std::filesystem::path kept = file;
-  kept += std::string(".corrompu-") + stamp.data();
+  kept += ".corrompu-" + utc_stamp(now);
   return kept;
 }
 

@@ -361,7 +361,7 @@ TEST(LinkWorker, SwitchesToTheTransmitTimetableAndBackOnTheRadiosWord) {
   EXPECT_GE(slow, 2u);
 }
 
-TEST(LinkWorker, AssemblesScopeSweepsAndCapsThemWithoutDivisionOne) {
+TEST(LinkWorker, AssemblesScopeSweepsAndDropsThoseWithoutDivisionOne) {
   auto radio = test::start_radio();
   LinkUnderTest worker(*radio);
   worker.commands.send(command::SetScope{true});
@@ -371,19 +371,15 @@ TEST(LinkWorker, AssemblesScopeSweepsAndCapsThemWithoutDivisionOne) {
   EXPECT_TRUE(std::all_of(sweep->sweep.begin(), sweep->sweep.end(),
                           [](std::uint8_t a) { return a <= 160; }));
 
-  // Division 01 never comes again: sweeps pile up, but only to the cap, then start over.
+  // Division 01 never comes: no sweep is whole, so none is delivered (a joined one would have
+  // another width and wipe the waterfall).
   radio->set_fault(Fault::DropDivisionOne, true);
-  std::vector<std::size_t> sizes;
-  const auto deadline = std::chrono::steady_clock::now() + 2500ms;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto next = test::wait_for_event<event::Scope>(worker.events, 200ms)) {
-      sizes.push_back(next->sweep.size());
-    }
-  }
-  ASSERT_GE(sizes.size(), 10u);
-  EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), MAX_SWEEP_BUFFER);
-  EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()), 3000u) << "sweeps did pile up";
-  EXPECT_FALSE(std::is_sorted(sizes.begin(), sizes.end())) << "and started over at the cap";
+  (void)test::wait_for_event<event::Scope>(worker.events, 300ms);  // one already under way
+  EXPECT_FALSE(test::wait_for_event<event::Scope>(worker.events, 1500ms));
+  radio->set_fault(Fault::DropDivisionOne, false);
+  const auto whole = test::wait_for_event<event::Scope>(worker.events, 3s);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->sweep.size(), 475u);
 }
 
 TEST(LinkWorker, SilentRadioEndsTheLinkOnceWithTheCatText) {

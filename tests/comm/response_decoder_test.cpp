@@ -169,11 +169,28 @@ TEST(ScopeReassembly, AssemblesDivisionsInArrivalOrder) {
   EXPECT_EQ(next[0].size(), 475u);
 }
 
-TEST(ScopeReassembly, MissingDivisionOneDoublesOneSweepOnly) {
+// A division lost on the line costs its own sweep, and no other: the waterfall keeps its width
+// and its history.
+TEST(ScopeReassembly, ASweepMissingADivisionIsDroppedAlone) {
   DecoderState state;
-  EXPECT_EQ(feed_sweep(state, false).at(0).size(), 475u);  // first sweep after connecting
-  EXPECT_EQ(feed_sweep(state, false).at(0).size(), 950u);
+  EXPECT_TRUE(feed_sweep(state, false).empty()) << "begun before the program listened";
   EXPECT_EQ(feed_sweep(state, true).at(0).size(), 475u);
+  for (const std::uint8_t lost : DIVISIONS) {
+    SCOPED_TRACE(static_cast<int>(lost));
+    std::vector<ScopeSweep> emitted;
+    for (const Bytes& frame : {division(0x01, 14, 0xAA)})
+      ASSERT_FALSE(decode_frame(frame, state));
+    for (const std::uint8_t d : DIVISIONS) {
+      if (d == lost) continue;
+      if (auto decoded = decode_frame(division(d, d == 0x11 ? 25 : 50, d), state))
+        emitted.push_back(std::get<event::Scope>(*decoded).sweep);
+    }
+    EXPECT_TRUE(emitted.empty());
+    const auto next = feed_sweep(state, true);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].size(), 475u);
+    EXPECT_EQ(next[0].front(), 0x02);
+  }
 }
 
 TEST(ScopeReassembly, IgnoresOutOfRangeDivisionsAndEmptyFinals) {
@@ -183,26 +200,27 @@ TEST(ScopeReassembly, IgnoresOutOfRangeDivisionsAndEmptyFinals) {
   EXPECT_FALSE(decode_frame(division(0x12, 10, 1), state));
   EXPECT_FALSE(decode_frame(division(0xFF, 10, 1), state));
   EXPECT_TRUE(state.sweep_buffer.empty());
-  // 0x0A..0x0F are not BCD but lie within 02..11 as raw bytes, so they are gathered.
+  // 0x0A..0x0F are not BCD: after 09 comes 10, so such a division breaks the sweep.
+  (void)decode_frame(division(0x01, 14, 0xAA), state);
+  for (const std::uint8_t d : {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09})
+    EXPECT_FALSE(decode_frame(division(static_cast<std::uint8_t>(d), 3, 7), state));
   EXPECT_FALSE(decode_frame(division(0x0A, 3, 7), state));
-  const auto final_division = decode_frame(division(0x11, 0, 0), state);
-  ASSERT_TRUE(final_division);
-  EXPECT_EQ(std::get<event::Scope>(*final_division).sweep, (ScopeSweep{7, 7, 7}));
+  EXPECT_FALSE(decode_frame(division(0x11, 3, 7), state));
+  EXPECT_TRUE(state.sweep_buffer.empty());
 }
 
 TEST(ScopeReassembly, StartsOverInsteadOfGrowingWithoutBound) {
   DecoderState state;
-  // Division 01 never comes: the buffer must stay within its cap however long this lasts.
+  // Division 01 never comes: nothing is gathered, however long this lasts.
   std::vector<ScopeSweep> emitted;
   for (int sweep = 0; sweep < 40; ++sweep) {
     for (auto& s : feed_sweep(state, false))
       emitted.push_back(std::move(s));
     ASSERT_LE(state.sweep_buffer.size(), MAX_SWEEP_BUFFER);
   }
-  ASSERT_EQ(emitted.size(), 40u);
-  for (const auto& s : emitted)
-    EXPECT_LE(s.size(), MAX_SWEEP_BUFFER);
+  EXPECT_TRUE(emitted.empty());
   // One oversized division is dropped rather than kept.
+  (void)decode_frame(division(0x01, 14, 0xAA), state);
   (void)decode_frame(division(0x02, MAX_SWEEP_BUFFER + 1, 1), state);
   EXPECT_LE(state.sweep_buffer.size(), MAX_SWEEP_BUFFER);
   // A normal sweep after a division 01 is whole again.

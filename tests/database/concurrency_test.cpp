@@ -61,16 +61,17 @@ TEST(DatabaseConcurrency, ImportHoldsTheWriteLockWhileLookupsAnswerAndWritesWait
          "CREATE TRIGGER hold_import AFTER INSERT ON eibi WHEN NEW.station = 'Gate' "
          "BEGIN SELECT test_wait_at_gate(); END;");
   }
-  LoopbackHttpServer server(ServeReply{200,
-                                       "kHz\n7100;0000-2400;;;New schedule;E;Eu\n"
-                                       "7101;0000-2400;;;Gate;E;Eu\n"
-                                       "7102;0000-2400;;;After the gate;E;Eu\n"});
+  LoopbackHttpServer server(
+      ServeReply{200, testing::plausible_schedule("7100;0000-2400;;;New schedule;E;Eu\n"
+                                                  "7101;0000-2400;;;Gate;E;Eu\n"
+                                                  "7102;0000-2400;;;After the gate;E;Eu\n")});
   EibiServer config;
-  config.host = "127.0.0.1";
-  config.port = server.port();
+  config.source = "http://127.0.0.1:" + std::to_string(server.port()) + "/dx/";
   auto [sender, receiver] = make_channel<std::string>();
-  const EibiDownloadThread download =
-      start_eibi_download(database, config, std::move(sender), RepaintHandle());
+  const EibiDownloadThread download = start_eibi_download(
+      database, config,
+      std::chrono::year_month_day(std::chrono::year(2026), std::chrono::June, std::chrono::day(15)),
+      std::move(sender), RepaintHandle());
   {
     std::unique_lock lock(gate.mutex);
     ASSERT_TRUE(gate.changed.wait_for(lock, 20s, [] { return gate.reached; }));
@@ -102,7 +103,7 @@ TEST(DatabaseConcurrency, ImportHoldsTheWriteLockWhileLookupsAnswerAndWritesWait
     if (auto message = receiver.receive_for(100ms)) messages.push_back(*message);
   }
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "Succès ! 3 stations enregistrées.");
+  EXPECT_EQ(messages.back(), "Succès ! 103 stations enregistrées (A26).");
   EXPECT_EQ(database.probable_stations(7100000).size(), 3u);
   EXPECT_EQ(testing::count_rows(database, "memories"), 24);
 }

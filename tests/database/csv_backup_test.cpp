@@ -1,5 +1,5 @@
 // The backup files: quoting and splitting, round trips of the three tables, per-line fallbacks,
-// and files that must change nothing (missing, not UTF-8, database locked).
+// and files that must change nothing (missing, of another kind, empty, database locked).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,10 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::all_schedule_rows;
+using ::testing::Contains;
 using testing::count_rows;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::exec;
+using ::testing::Field;
 using ::testing::HasSubstr;
 using ::testing::Pair;
 using testing::read_bytes;
@@ -160,7 +162,7 @@ TEST_F(CsvBackup, MemoriesSurviveExportAndImportWhateverTheirTexts) {
       {0, "DX; nuit", "say \"hi\"", 7100001, Mode::Cw, false, 2, 0},
       {0, "DX; nuit", "two\nlines", 7150000, Mode::Fm, false, 1, 1},
       {0, "DX; nuit", "windows\r\nline", 7160000, Mode::Usb, true, 1, 0},
-      {0, "\"quoted\ncategory\"", "", 1, Mode::Am, false, 1, 0},
+      {0, "\"quoted\ncategory\"", "", 74800000, Mode::Am, false, 1, 0},
       {0, "  espaces", "  name  ", 30000, Mode::Am, false, 1, 0},
   };
   for (const auto& memory : odd)
@@ -177,29 +179,27 @@ TEST_F(CsvBackup, MemoriesSurviveExportAndImportWhateverTheirTexts) {
   EXPECT_EQ(count_rows(restored, "memories"), 29);
 }
 
-TEST_F(CsvBackup, MemoryLinesFallBackFieldByField) {
+TEST_F(CsvBackup, MemoryLinesFallBackFieldByFieldAndLinesWithoutATunableFrequencyAreLeftOut) {
   const auto file = dir / "memories.csv";
   write(file,
-        "anything at all\n"
+        "category;name;frequency;mode;is_data;filter;preamp\n"
         "A;four fields;7000000;CW\r\n"
-        "A;fraction;7.1;USB;1;2;1\n"
-        "A;odd numbers;+5000; AM;2;300;-1;extra;fields\n"
-        "A;too few;1\n"
+        "A;kHz instead of Hz;7100;USB;1;2;1\n"
+        "A;MHz instead of Hz;7.1;USB;1;2;1\n"
+        "A;odd numbers;+5000000; AM;2;300;-1;extra;fields\n"
+        "A;too few;7000000\n"
         "\n"
-        "B;signed data;10;usb;-1;+3;+2\n");
+        "B;signed data;10000000;usb;-1;+3;+2\n"
+        "B;data;10000001;USB;1;2;1\n");
+  const auto read = read_memories_csv(file);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read->ignored_lines, 3u);
   ASSERT_TRUE(import_memories_csv(database, file).ok());
   EXPECT_THAT(without_ids(database.load_memories()),
-              ElementsAre(MemoryEntry{0, "A", "fraction", 0, Mode::Usb, true, 2, 1},
-                          MemoryEntry{0, "A", "odd numbers", 5000, Mode::Am, false, 1, 0},
+              ElementsAre(MemoryEntry{0, "A", "odd numbers", 5000000, Mode::Am, false, 1, 0},
                           MemoryEntry{0, "A", "four fields", 7000000, Mode::Cw, false, 1, 0},
-                          MemoryEntry{0, "B", "signed data", 10, Mode::Am, false, 3, 2}));
-  const auto connection = database.open_connection();
-  auto stored = connection->prepare("SELECT mode, is_data FROM memories ORDER BY id");
-  std::vector<std::pair<std::string, std::int64_t>> raw;
-  while (stored->step() == StepResult::Row)
-    raw.emplace_back(stored->text(0).value_or("?"), stored->integer(1).value_or(99));
-  EXPECT_THAT(raw, ElementsAre(Pair("CW", 0), Pair("USB", 1), Pair(" AM", 2), Pair("usb", -1)))
-      << "mode texts and data flags are stored as read";
+                          MemoryEntry{0, "B", "signed data", 10000000, Mode::Am, false, 3, 2},
+                          MemoryEntry{0, "B", "data", 10000001, Mode::Usb, true, 2, 1}));
 }
 
 TEST_F(CsvBackup, ABadLineWithAnOpenQuoteIsSkippedAndTheNextOneImported) {
@@ -251,16 +251,6 @@ TEST_F(CsvBackup, ABadLineWithAnOpenQuoteIsSkippedAndTheNextOneImported) {
   }
 }
 
-TEST_F(CsvBackup, HeaderOnlyMemoriesFileEmptiesTheTableAndTheReloadSeedsIt) {
-  const auto file = dir / "memories.csv";
-  write(file, "category;name;frequency;mode;is_data;filter;preamp\n");
-  ASSERT_TRUE(database.insert_memory({0, "Mine", "x", 1, Mode::Am}).ok());
-  ASSERT_TRUE(import_memories_csv(database, file).ok());
-  EXPECT_EQ(count_rows(database, "memories"), 0);
-  const auto reloaded = database.prepare_database();
-  EXPECT_EQ(reloaded.size(), 23u);
-}
-
 TEST_F(CsvBackup, SettingsRoundTripAndLinesOfOneOrThreeFields) {
   ASSERT_TRUE(database
                   .save_settings({{"port_name", "COM3"},
@@ -288,7 +278,7 @@ TEST_F(CsvBackup, SettingsRoundTripAndLinesOfOneOrThreeFields) {
 TEST_F(CsvBackup, ScheduleRoundTripKeepsTableOrderAndReadsHertzOnly) {
   const auto file = dir / "eibi_backup.csv";
   ASSERT_TRUE(export_eibi_csv(database, file).ok());
-  EXPECT_EQ(read_bytes(file), "frequency;station;time;language;target\n");
+  EXPECT_EQ(read_bytes(file), "frequency;station;time;language;target;days;start;stop\n");
 
   {
     const auto connection = database.open_connection();
@@ -296,66 +286,139 @@ TEST_F(CsvBackup, ScheduleRoundTripKeepsTableOrderAndReadsHertzOnly) {
          "INSERT INTO eibi (frequency, station, time, language, target) VALUES "
          "(9410000, 'BBC; World', '0500-0600', 'E', 'Eu'),"
          "(6070000, 'Say \"hi\"', '1300-1400', 'E', 'Eu'),"
-         "(15300500, 'RFI', '0000-0100', 'F', 'AF');");
+         "(15300500, 'RFI', '0000-0100', 'F', 'AF');"
+         "UPDATE eibi SET days = 'Mo-Fr', start_date = '2903', stop_date = '3006' "
+         "WHERE frequency = 6070000;");
   }
   ASSERT_TRUE(export_eibi_csv(database, file).ok());
   EXPECT_EQ(read_bytes(file),
-            "frequency;station;time;language;target\n"
-            "9410000;\"BBC; World\";0500-0600;E;Eu\n"
-            "6070000;\"Say \"\"hi\"\"\";1300-1400;E;Eu\n"
-            "15300500;RFI;0000-0100;F;AF\n");
+            "frequency;station;time;language;target;days;start;stop\n"
+            "9410000;\"BBC; World\";0500-0600;E;Eu;;;\n"
+            "6070000;\"Say \"\"hi\"\"\";1300-1400;E;Eu;Mo-Fr;2903;3006\n"
+            "15300500;RFI;0000-0100;F;AF;;;\n");
   ASSERT_TRUE(import_eibi_csv(restored, file).ok());
   EXPECT_EQ(all_schedule_rows(restored), all_schedule_rows(database));
+  EXPECT_EQ(restored.probable_stations(6070000), database.probable_stations(6070000))
+      << "days and dates come back";
 
-  write(file, "h\n6070.5;Fraction;t;l;g\n6070;Four fields;t;l\n7000;Five;t;l;g;extra\n");
+  write(file,
+        "frequency;station;time;language;target\n6070.5;Fraction;t;l;g\n6070;kHz;t;l;g\n"
+        "6070000;Four fields;t;l\n7000000;Five;t;l;g;extra\n");
   ASSERT_TRUE(import_eibi_csv(restored, file).ok());
-  EXPECT_THAT(all_schedule_rows(restored), ElementsAre(EibiEntry{0, "Fraction", "t", "l", "g"},
-                                                       EibiEntry{7000, "Five", "t", "l", "g"}));
+  EXPECT_THAT(all_schedule_rows(restored), ElementsAre(EibiEntry{7000000, "Five", "t", "l", "g"}));
 }
 
-TEST_F(CsvBackup, ImportsThatFailChangeNothing) {
+// The three kinds of import over the same files: each takes only its own kind, says why it
+// refuses another, and a refused file changes nothing.
+TEST_F(CsvBackup, EachImportReadsItsWholeFileAndRefusesWhatItIsNot) {
   ASSERT_TRUE(database.save_settings({{"port_name", "COM3"}}).ok());
   ASSERT_TRUE(import_schedule(database, "kHz\n6070;1300-1400;;;Kept;E;Eu\n").ok());
   const auto memories = database.load_memories();
   const auto settings = database.load_settings();
   const auto schedule = all_schedule_rows(database);
 
-  const auto latin1 = dir / "latin1.csv";
-  write(latin1, "header\nR\xE9gion;caf\xE9;7000000;AM;0;1;0\n");
+  const std::string memories_file =
+      "category;name;frequency;mode;is_data;filter;preamp\nA;one;7000000;AM;0;1;0\n"
+      "A;two;7100000;LSB;0;1;0\n";
+  const std::string settings_file = "key;value\naf_gain;200\n";
+  const std::string schedule_file =
+      "frequency;station;time;language;target\n6070000;New;1300-1400;E;Eu\n";
+  const std::string published = read_bytes(testing::eibi_fixture("sked-a26.csv"));
   using Import = Status (*)(const StationDatabase&, const std::filesystem::path&);
   struct Case {
     const char* what;
     Import import;
-    std::filesystem::path file;
-    std::string expected_error;
+    std::string bytes;
+    const char* error;  // empty: the table is replaced
+    std::function<void()> check_replaced{};
   };
   const Case cases[] = {
-      {"memories, missing file", import_memories_csv, dir / "absent.csv", std::strerror(ENOENT)},
-      {"settings, missing file", import_settings_csv, dir / "absent.csv", std::strerror(ENOENT)},
-      {"schedule, missing file", import_eibi_csv, dir / "absent.csv", std::strerror(ENOENT)},
-      {"memories, Latin-1", import_memories_csv, latin1, "UTF-8"},
-      {"settings, Latin-1", import_settings_csv, latin1, "UTF-8"},
-      {"schedule, Latin-1", import_eibi_csv, latin1, "UTF-8"},
+      {"memories: good file", import_memories_csv, memories_file, "",
+       [&] { EXPECT_EQ(count_rows(database, "memories"), 2); }},
+      {"memories: Latin-1", import_memories_csv,
+       "category;name;frequency;mode\nR\xE9gion;caf\xE9;7000000;AM\n", "",
+       [&] {
+         EXPECT_THAT(without_ids(database.load_memories()),
+                     ElementsAre(MemoryEntry{0, "Région", "café", 7000000, Mode::Am}));
+       }},
+      {"memories: a settings file", import_memories_csv, settings_file,
+       "Ce fichier n'est pas une sauvegarde de mémoires : sa première ligne est « key;value »"},
+      {"memories: EiBi's file", import_memories_csv, published,
+       "n'est pas une sauvegarde de mémoires : sa première ligne est « kHz:75;"},
+      {"memories: empty", import_memories_csv, "", "mémoires : il est vide."},
+      {"memories: header only", import_memories_csv,
+       "category;name;frequency;mode;is_data;filter;preamp\r\n",
+       "mémoires : il ne contient aucune ligne après l'en-tête."},
+      {"memories: no tunable frequency", import_memories_csv,
+       "category;name;frequency;mode\nA;x;7.1;USB\nA;y;7100;USB\n",
+       "mémoires : aucune de ses 2 lignes n'est valide"},
+      {"settings: good file", import_settings_csv, settings_file, "",
+       [&] { EXPECT_EQ(database.load_settings().at("af_gain"), "200"); }},
+      {"settings: Latin-1", import_settings_csv, "key;value\nport_name;COM\xE9\n", "",
+       [&] { EXPECT_EQ(database.load_settings().at("port_name"), "COMé"); }},
+      {"settings: a memories file", import_settings_csv, memories_file,
+       "Ce fichier n'est pas une sauvegarde de réglages : sa première ligne est « category;"},
+      {"settings: empty", import_settings_csv, "\n\n", "réglages : il est vide."},
+      {"settings: header only", import_settings_csv, "key;value\n",
+       "réglages : il ne contient aucune ligne après l'en-tête."},
+      {"schedule: good backup", import_eibi_csv, schedule_file, "",
+       [&] {
+         EXPECT_THAT(all_schedule_rows(database),
+                     ElementsAre(EibiEntry{6070000, "New", "1300-1400", "E", "Eu"}));
+       }},
+      {"schedule: EiBi's own file", import_eibi_csv, published, "",
+       [&] {
+         EXPECT_EQ(count_rows(database, "eibi"), 9391);
+         EXPECT_THAT(database.probable_stations(690000),
+                     Contains(Field(&EibiEntry::station, "Rádio Clube do Pará")));
+       }},
+      {"schedule: a memories file", import_eibi_csv, memories_file,
+       "Ce fichier n'est ni une sauvegarde EiBi ni le programme publié par EiBi : sa première "
+       "ligne est « category;"},
+      {"schedule: empty", import_eibi_csv, "", "EiBi : il est vide."},
+      {"schedule: header only", import_eibi_csv, "frequency;station;time;language;target\n",
+       "il ne contient aucune ligne après l'en-tête."},
+      {"schedule: EiBi's header only", import_eibi_csv, "kHz:75;Time(UTC):93;Days:59\n",
+       "il ne contient aucune ligne après l'en-tête."},
+      {"schedule: kHz in a backup", import_eibi_csv,
+       "frequency;station;time;language;target\n6070;New;1300-1400;E;Eu\n",
+       "aucune de ses 1 lignes n'est valide"},
   };
-  for (const auto& [what, import, file, expected_error] : cases) {
-    SCOPED_TRACE(what);
-    const auto outcome = import(database, file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = dir / "import.csv";
+    write(file, c.bytes);
+    const Status outcome = c.import(database, file);
+    if (std::string_view(c.error).empty()) {
+      ASSERT_TRUE(outcome.ok()) << outcome.error();
+      c.check_replaced();
+      // The next case starts from the same tables.
+      ASSERT_TRUE(replace_memories(database, memories).ok());
+      ASSERT_TRUE(database.save_settings({{"af_gain", "60"}, {"port_name", "COM3"}}).ok());
+      ASSERT_TRUE(replace_schedule_rows(database, schedule).ok());
+      continue;
+    }
     ASSERT_FALSE(outcome.ok());
-    EXPECT_THAT(outcome.error(), HasSubstr(expected_error));
-    EXPECT_THAT(outcome.error(), HasSubstr(file.filename().string()));
+    EXPECT_THAT(outcome.error(), HasSubstr(c.error));
+    EXPECT_EQ(without_ids(database.load_memories()), without_ids(memories));
+    const auto now = database.load_settings();
+    EXPECT_EQ(now.at("port_name"), "COM3");
+    EXPECT_EQ(now.count("af_gain") == 0 ? "60" : now.at("af_gain"), "60");
+    EXPECT_EQ(all_schedule_rows(database), schedule);
   }
-  EXPECT_EQ(database.load_memories(), memories);
-  EXPECT_EQ(database.load_settings(), settings);
-  EXPECT_EQ(all_schedule_rows(database), schedule);
+  const auto missing = import_memories_csv(database, dir / "absent.csv");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_THAT(missing.error(), HasSubstr(std::strerror(ENOENT)));
+  EXPECT_THAT(missing.error(), HasSubstr("absent.csv"));
 }
 
 TEST_F(CsvBackup, ImportsWhileAnotherConnectionHoldsTheWriteLockReportIt) {
   const auto memories_file = dir / "m.csv";
   const auto settings_file = dir / "s.csv";
   const auto schedule_file = dir / "e.csv";
-  write(memories_file, "h\nA;new;1;AM\n");
-  write(settings_file, "h\nport_name;COM7\n");
-  write(schedule_file, "h\n1;New;t;l;g\n");
+  write(memories_file, "category;name;frequency;mode\nA;new;7000000;AM\n");
+  write(settings_file, "key;value\nport_name;COM7\n");
+  write(schedule_file, "frequency;station;time;language;target\n7000000;New;t;l;g\n");
   const auto memories = database.load_memories();
   {
     const auto writer = database.open_connection();

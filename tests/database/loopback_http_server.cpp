@@ -121,14 +121,22 @@ void LoopbackHttpServer::answer(int client) {
     if (received <= 0) return;
     request.append(buffer, static_cast<std::size_t>(received));
   }
+  const auto first_space = request.find(' ');
+  const auto second_space = request.find(' ', first_space + 1);
+  const std::string target = request.substr(first_space + 1, second_space - first_space - 1);
   {
-    const auto first_space = request.find(' ');
-    const auto second_space = request.find(' ', first_space + 1);
     std::lock_guard lock(mutex_);
-    targets_.push_back(request.substr(first_space + 1, second_space - first_space - 1));
+    targets_.push_back(target);
   }
-  if (const auto* reply = std::get_if<ServeReply>(&behaviour_)) {
+  const ServeReply not_found{404, "not here"};
+  const ServeReply* reply = std::get_if<ServeReply>(&behaviour_);
+  if (const auto* by_target = std::get_if<ServeByTarget>(&behaviour_)) {
+    const auto found = by_target->replies.find(target);
+    reply = found == by_target->replies.end() ? &not_found : &found->second;
+  }
+  if (reply) {
     std::string head = status_line(reply->status) + "Content-Type: text/csv\r\n";
+    if (!reply->location.empty()) head += "Location: " + reply->location + "\r\n";
     if (reply->announce_length)
       head += "Content-Length: " + std::to_string(reply->body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";

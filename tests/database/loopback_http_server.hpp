@@ -1,9 +1,11 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the download tests: it answers every GET in one of
-// a few ways (a body, an error status, a body cut off halfway, or silence after the accept).
+// a few ways (a body, an error status or a redirection, chosen by target or not, a body cut off
+// halfway, or silence after the accept).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +18,11 @@ struct ServeReply {
   int status = 200;
   std::string body;
   bool announce_length = true;  // without it the body ends when the connection closes
+  std::string location = {};    // a Location header, for a redirection
+};
+// One reply per request target; any other target gets 404.
+struct ServeByTarget {
+  std::map<std::string, ServeReply> replies;
 };
 // Announces the whole body's length, sends its first half, then closes the connection.
 struct CloseHalfway {
@@ -26,7 +33,8 @@ struct StallAfterAccept {};
 // Never accepts, with the listen queue already full: a connection attempt gets no answer.
 struct FullBacklog {};
 
-using ServerBehaviour = std::variant<ServeReply, CloseHalfway, StallAfterAccept, FullBacklog>;
+using ServerBehaviour =
+    std::variant<ServeReply, ServeByTarget, CloseHalfway, StallAfterAccept, FullBacklog>;
 
 class LoopbackHttpServer {
  public:

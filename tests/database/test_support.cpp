@@ -2,6 +2,8 @@
 // database tests.
 #include "test_support.hpp"
 
+#include "veltrona/database/eibi_schedule.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -66,6 +68,19 @@ std::string journal_mode(const StationDatabase& database) {
   auto mode = connection.prepare("PRAGMA journal_mode");
   if (!mode || mode->step() != StepResult::Row) return "?";
   return mode->text(0).value_or("?");
+}
+
+std::string plausible_schedule(std::string_view lines) {
+  std::string text = "kHz;Time(UTC);Days;ITU;Station;Lng;Target\n";
+  text += lines;
+  for (std::size_t i = 1; i <= kPlausibleScheduleLines; ++i)
+    text += "25000;0000-2400;;;Filler " + std::to_string(i) + ";E;Eu\n";
+  return text;
+}
+
+std::vector<EibiEntry> without_filler(std::vector<EibiEntry> rows) {
+  std::erase_if(rows, [](const EibiEntry& row) { return row.station.starts_with("Filler "); });
+  return rows;
 }
 
 }  // namespace veltrona::database::testing

@@ -34,4 +34,10 @@ std::int64_t count_rows(const StationDatabase& database, std::string_view table)
 std::vector<EibiEntry> all_schedule_rows(const StationDatabase& database);  // by id
 std::string journal_mode(const StationDatabase& database);
 
+// A schedule the download takes: a "kHz" header, `lines`, then filler lines at 25 MHz
+// ("Filler 1"...) up to the plausible count.
+std::string plausible_schedule(std::string_view lines);
+// The rows that are not filler.
+std::vector<EibiEntry> without_filler(std::vector<EibiEntry> rows);
+
 }  // namespace veltrona::database::testing

@@ -31,7 +31,7 @@ class ProgramFrames {
     environment.list_ports = [] {
       return veltrona::Result<std::vector<std::string>>(std::vector<std::string>{});
     };
-    environment.eibi_server.host = "127.0.0.1";
+    environment.eibi_server.source = "http://127.0.0.1:9/dx/";
     app_.emplace(std::move(environment));
   }
   ~ProgramFrames() {

@@ -8,6 +8,8 @@ namespace veltrona::app {
 
 namespace {
 
+constexpr const char* kEibiSourceKey = "eibi_source";
+
 std::string storage_notice_for(const database::StoreOpening& store) {
   using State = database::StoreOpening::State;
   switch (store.state) {
@@ -63,6 +65,11 @@ ControllerApp::ControllerApp(AppEnvironment env)
   const std::vector<std::string> ignored =
       apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
   derive_active_vfo();
+  eibi_source = environment.eibi_server.source;
+  if (stored) {
+    if (const auto source = stored->find(kEibiSourceKey); source != stored->end())
+      eibi_source = source->second;
+  }
 
   storage_notice = storage_notice_for(store);
   if (!stored && storage_notice.empty())
@@ -167,23 +174,42 @@ void ControllerApp::apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t n
 
 void ControllerApp::refresh_station_lists() {
   station_results = lookups.search_stations(station_search, frequency);
+  // Counted only when the list is full, which it seldom is.
+  station_results_total = station_results.size() < database::kSearchLimit
+                              ? station_results.size()
+                              : lookups.count_search(station_search, frequency);
   nearby_stations = lookups.probable_stations(frequency);
 }
 
 void ControllerApp::start_eibi_download() {
   if (status_receiver) return;
+  const auto source = database::usable_source(eibi_source);
+  if (!source) return;
+  database::EibiServer server = environment.eibi_server;
+  server.source = *source;
+  const std::chrono::year_month_day today(
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
   auto [sender, receiver] = make_channel<std::string>();
   status_receiver.emplace(std::move(receiver));
-  eibi_download = database::start_eibi_download(database, environment.eibi_server,
+  eibi_download = database::start_eibi_download(database, std::move(server), today,
                                                 std::move(sender), environment.repaint);
+}
+
+bool ControllerApp::set_eibi_source(std::string typed) {
+  eibi_source = std::move(typed);
+  if (!database::usable_source(eibi_source)) return false;
+  if (autosave) (void)database.save_settings({{kEibiSourceKey, eibi_source}});
+  return true;
 }
 
 void ControllerApp::forget_finished_download() {
   if (status_receiver && status_receiver->disconnected()) {
     status_receiver.reset();
     eibi_download = {};  // its thread has ended: joined at once
-    // A new schedule changes what the station lists find at the same frequency.
+    // A new schedule changes what the station lists find at the same frequency, and the
+    // operator must see them without moving the pointer.
     refresh_station_lists();
+    environment.repaint.request_repaint();
   }
 }
 

@@ -91,6 +91,21 @@ void delete_memory(ControllerApp& app, std::int32_t id) {
   app.memories = app.database.prepare_database();
 }
 
+void request_memory_delete(ControllerApp& app, const database::MemoryEntry& memory) {
+  if (!app.memory_delete_pending) app.memory_delete_pending = memory;
+}
+
+void confirm_memory_delete(ControllerApp& app) {
+  if (!app.memory_delete_pending) return;
+  const std::int32_t id = app.memory_delete_pending->id;
+  app.memory_delete_pending.reset();
+  delete_memory(app, id);
+}
+
+void cancel_memory_delete(ControllerApp& app) {
+  app.memory_delete_pending.reset();
+}
+
 void recall_memory(ControllerApp& app, const database::MemoryEntry& memory) {
   app.apply_memory(memory.frequency, memory.mode, memory.filter, memory.is_data, memory.preamp);
 }

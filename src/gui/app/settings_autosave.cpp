@@ -71,6 +71,7 @@ void SettingsAutosave::update(const database::SettingsBatch& current, Clock::tim
     outcome = std::exchange(outcome_, std::nullopt);
   }
   if (outcome && in_flight_) {
+    const std::string failure_before = failure_;
     if (outcome->ok()) {
       for (const auto& [key, value] : *in_flight_) {
         auto it = std::find_if(stored_.begin(), stored_.end(),
@@ -86,6 +87,8 @@ void SettingsAutosave::update(const database::SettingsBatch& current, Clock::tim
       failure_ = outcome->error();
       retry_at_ = now + timing_.retry;
     }
+    // This frame has drawn already: the warning (or its end) needs the next one.
+    if (failure_ != failure_before) repaint_.request_repaint();
     in_flight_.reset();
     unsaved_.reset();
   }

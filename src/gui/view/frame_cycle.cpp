@@ -63,7 +63,9 @@ UtcTimeOfDay utc_time_of_day(std::chrono::system_clock::time_point now) {
   const auto since_epoch =
       std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   const long long seconds = since_epoch < 0 ? 0 : since_epoch;
-  return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60)};
+  const std::chrono::sys_days day(std::chrono::days(seconds / 86'400));
+  return {static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+          std::chrono::year_month_day(day)};
 }
 
 std::chrono::milliseconds until_next_minute(std::chrono::system_clock::time_point now) {

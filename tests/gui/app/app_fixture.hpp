@@ -17,8 +17,7 @@ inline app::AppEnvironment environment_in(const TempDir& dir, std::vector<std::s
   app::AppEnvironment env;
   env.working_directory = dir.path();
   env.list_ports = [ports]() -> Result<std::vector<std::string>> { return ports; };
-  env.eibi_server.host = "127.0.0.1";
-  env.eibi_server.port = 9;
+  env.eibi_server.source = "http://127.0.0.1:9/dx/";
   env.browser_opener = "veltrona-test-no-browser";  // a test never starts the real browser
   return env;
 }

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <set>
 #include <thread>
@@ -261,6 +263,37 @@ TEST(Storage, SaveMeetingALockIsReportedAndRetried) {
   ASSERT_TRUE(blocker->execute("COMMIT").ok());
   ASSERT_TRUE(pump_until(app, [&] { return saved(app); }));
   EXPECT_EQ(stored_value(dir, "af_gain"), "44");
+}
+
+// The frame that takes in a failed save (or the end of the failures) has already drawn its
+// status strip: the saver asks for the next frame itself, so the warning shows and goes at once.
+TEST(Storage, AFailureAndItsEndEachAskForAFrame) {
+  TempDir dir;
+  app::AppEnvironment env = quick_saving(dir);
+  const std::thread::id gui = std::this_thread::get_id();
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  env.repaint = RepaintHandle([asked, gui](std::chrono::milliseconds delay) {
+    if (delay.count() == 0 && std::this_thread::get_id() == gui) ++*asked;
+  });
+  ControllerApp app(std::move(env));
+  auto blocker = database::StationDatabase(dir / "memories.db").open_connection();
+  ASSERT_TRUE(blocker.ok());
+  ASSERT_TRUE(blocker->execute("BEGIN EXCLUSIVE").ok());
+  ASSERT_TRUE(blocker->execute("UPDATE memories SET name = name").ok());
+  app.af_gain = 45;
+  // Each step is one frame's save step: the one that finds the failure asks for a frame.
+  const auto step_until = [&](auto done) {
+    for (int i = 0; i < 4000; ++i) {
+      *asked = 0;
+      app.keep_settings_saved(app::Clock::now());
+      if (done()) return *asked > 0;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  };
+  EXPECT_TRUE(step_until([&] { return !app.save_failure().empty(); }));
+  ASSERT_TRUE(blocker->execute("COMMIT").ok());
+  EXPECT_TRUE(step_until([&] { return app.save_failure().empty(); }));
 }
 
 // The disk fills up: the failed save is reported, the stored settings stay readable, and the

@@ -72,9 +72,42 @@ TEST(MemoryWindow, DeletingTheLastMemoryWritesTheSeedsBack) {
   scene.open_section(kTests);
   ASSERT_EQ(scene.ui.items_labelled("🗑").size(), 1u);
   scene.click("🗑");
+  scene.frame();
+  scene.click("Supprimer##confirm_delete");
   EXPECT_EQ(scene.app.memories.size(), 23u);
   EXPECT_EQ(scene.app.database.load_memories().size(), 23u);
   EXPECT_EQ(scene.memory_named("The only one"), nullptr);
+}
+
+// The next row's 🗑 comes under the pointer once a row has gone: a double click must not take
+// two memories, nor one without asking.
+TEST(MemoryWindow, DeleteAsksFirstAndADoubleClickDeletesNothing) {
+  MemoryWindowScene scene;
+  scene.add_memory(kTests, "Alpha", 7'000'000);
+  scene.add_memory(kTests, "Bravo", 7'100'000);
+  const std::size_t before = scene.app.memories.size();
+  scene.open_section(kTests);
+  const auto alpha = scene.row_button("Alpha", "🗑");
+  ASSERT_TRUE(alpha.has_value());
+  scene.ui.click_at(alpha->box.centre(), scene.whole_frame());
+  scene.ui.click_at(alpha->box.centre(), scene.whole_frame());
+  scene.frame();
+  EXPECT_EQ(scene.app.memories.size(), before);
+  EXPECT_EQ(scene.app.database.load_memories().size(), before);
+  EXPECT_TRUE(scene.text_holding("Supprimer « Alpha » ?").has_value());
+
+  scene.click("Annuler##cancel_delete");
+  scene.frame();
+  EXPECT_FALSE(scene.app.memory_delete_pending.has_value());
+  EXPECT_FALSE(scene.text_holding("Supprimer « Alpha » ?").has_value());
+  EXPECT_EQ(scene.app.memories.size(), before);
+
+  scene.ui.click_at(scene.row_button("Bravo", "🗑")->box.centre(), scene.whole_frame());
+  scene.frame();
+  scene.click("Supprimer##confirm_delete");
+  EXPECT_EQ(scene.app.memories.size(), before - 1);
+  EXPECT_EQ(scene.memory_named("Bravo"), nullptr);
+  ASSERT_NE(scene.memory_named("Alpha"), nullptr);
 }
 
 TEST(MemoryWindow, EditThenStoreChangesTheRowAndEditingAMemoryDeletedMeanwhileStoresNothing) {

@@ -59,6 +59,44 @@ TEST(StationCard, NearbyMemoryWithinTwoKilohertzEvenWithoutSchedule) {
   }
 }
 
+// The station block honours the days a line names: a weekday broadcast is dark on Saturday.
+TEST(StationCard, OnAirMarkHonoursTheDaysOfTheLine) {
+  using namespace std::chrono;
+  for (const auto& [date, on_air] : {std::pair{2026y / June / 12, true},      // Friday
+                                     std::pair{2026y / June / 13, false}}) {  // Saturday
+    FinderScene scene;
+    scene.schedule("kHz\n639;1400-1430;Mo-Fr;G;BBC;A;ME;/CYP;1;;\n");
+    scene.app.set_frequency(639'000);
+    scene.utc = {14, 15, date};
+    scene.ui.frames(2, scene.card());
+    EXPECT_TRUE(scene.ui.drawn().find_text(on_air ? "●" : "○").has_value());
+  }
+}
+
+// The search speaks the display's MHz, and its results say when, what and whether on air,
+// and how many the list leaves out.
+TEST(EibiTab, SearchInMegahertzShowsTheDetailsAndSaysWhenTheListIsCut) {
+  FinderScene scene;
+  std::string lines = "kHz\n7420;1300-1400;;;Night Owl Radio;E;Eu\n";
+  for (int i = 0; i < 63; ++i)
+    lines += std::to_string(9410 + i % 10) + ";0000-2400;;;Crowd " + std::to_string(i) + ";F;Af\n";
+  scene.schedule(lines);
+  scene.utc = {13, 30};
+  scene.app.station_search = "7,42";
+  scene.app.refresh_station_lists();
+  scene.ui.frames(2, scene.tab());
+  ASSERT_EQ(scene.app.station_results.size(), 1u);
+  EXPECT_TRUE(scene.text_holding("[1300-1400] E → Eu").has_value());
+  EXPECT_EQ(scene.ui.drawn().find_text("●")->colour, IM_COL32(0, 255, 0, 255));
+  EXPECT_FALSE(scene.text_holding("premiers sur").has_value());
+
+  scene.app.station_search = "crowd";
+  scene.app.refresh_station_lists();
+  scene.ui.frames(2, scene.tab());
+  EXPECT_EQ(scene.app.station_results.size(), 50u);
+  EXPECT_TRUE(scene.text_holding("50 premiers sur 63").has_value());
+}
+
 TEST(StationCard, OnAirMarkFollowsTheUtcTimeAcrossMidnight) {
   struct Case {
     gui::UtcTimeOfDay utc;

@@ -24,6 +24,9 @@ inline constexpr std::uint64_t MAX_REPORTED_FREQUENCY = kFrequencyRange.highest;
 // The part of the worker's own state the decoder reads and writes.
 struct DecoderState {
   std::vector<std::uint8_t> sweep_buffer;
+  // The division the sweep being gathered needs next (BCD 02..11); 0 while waiting for a
+  // division 01. A sweep that misses one is dropped alone.
+  std::uint8_t next_division = 0;
   bool worker_transmitting = false;  // written by every transmit-state reply
   bool worker_data_mode = false;     // read: the data flag of short mode replies
 };

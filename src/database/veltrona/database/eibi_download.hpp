@@ -1,5 +1,6 @@
-// The background download of the EiBi broadcast schedule: one plain-HTTP GET of the season's
-// file, then its import into memories.db, with progress texts sent to the interface.
+// The background download of the EiBi broadcast schedule: the file of the season the date falls
+// in (the previous season's when that one is not published yet), checked to be a schedule and
+// then imported into memories.db, with progress texts sent to the interface.
 #pragma once
 
 #include <atomic>
@@ -7,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "veltrona/channel.hpp"
@@ -16,10 +19,12 @@
 
 namespace veltrona::database {
 
+inline constexpr const char* kDefaultEibiSource = "http://www.eibispace.de/dx/";
+
 // Where the schedule is fetched from, and the bounds a user expects of a download.
 struct EibiServer {
-  std::string host = "www.eibispace.de";
-  std::uint16_t port = 80;
+  // The folder the season files lie in: an http:// or https:// address ending in '/'.
+  std::string source = kDefaultEibiSource;
   std::chrono::milliseconds connect_timeout{15'000};
   // The transfer is abandoned when no byte arrives for this long (whole seconds, at least 1).
   std::chrono::seconds stall_timeout{30};
@@ -27,14 +32,29 @@ struct EibiServer {
   std::size_t max_body_bytes = 64 * 1024 * 1024;
 };
 
-inline constexpr const char* kEibiSchedulePath = "/dx/sked-a26.csv";
+// An EiBi season: A from the last Sunday of March to the day before the last Sunday of October,
+// B from then to the day before the last Sunday of March, named by the year it starts in.
+struct EibiSeason {
+  char letter = 'A';
+  int year = 2026;  // four digits
+  friend bool operator==(const EibiSeason&, const EibiSeason&) = default;
+};
 
-// The whole download, on the calling thread: every report goes to `progress`, each successful
-// send followed by a repaint request. The last text sent is the outcome. A set `cancel`
-// abandons the transfer (not an import already under way).
+EibiSeason season_on(std::chrono::year_month_day date);
+EibiSeason previous_season(EibiSeason season);
+std::string season_name(EibiSeason season);       // "B26"
+std::string season_file_name(EibiSeason season);  // "sked-b26.csv"
+
+// The source as typed made usable: white space trimmed, a '/' added at the end; nothing when
+// it is not an http:// or https:// address with a host.
+std::optional<std::string> usable_source(std::string_view typed);
+
+// The whole download of the season `today` falls in, on the calling thread: every report goes
+// to `progress`, each successful send followed by a repaint request. The last text sent is the
+// outcome. A set `cancel` abandons the transfer (not an import already under way).
 void download_eibi(const StationDatabase& database, const EibiServer& server,
-                   const Sender<std::string>& progress, const RepaintHandle& repaint,
-                   const std::atomic<bool>* cancel = nullptr);
+                   std::chrono::year_month_day today, const Sender<std::string>& progress,
+                   const RepaintHandle& repaint, const std::atomic<bool>* cancel = nullptr);
 
 // The download's thread, owned: letting it go abandons the transfer and waits for the thread
 // (an import under way is finished first), so nothing runs on after the program.
@@ -57,6 +77,7 @@ class EibiDownloadThread {
 // Runs download_eibi on a thread of its own, owned by the result; the channel closes when it
 // ends.
 [[nodiscard]] EibiDownloadThread start_eibi_download(StationDatabase database, EibiServer server,
+                                                     std::chrono::year_month_day today,
                                                      Sender<std::string> progress,
                                                      RepaintHandle repaint);
 

@@ -2,9 +2,12 @@
 // replacing the eibi table with it in one transaction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "veltrona/database/station_database.hpp"
 #include "veltrona/result.hpp"
@@ -33,15 +36,31 @@ struct ScheduleLine {
   std::string_view time;
   std::string_view language;
   std::string_view target;
+  std::string_view days{};   // field 2
+  std::string_view start{};  // field 9: day and month, "2903"
+  std::string_view stop{};   // field 10, without the "[MMYY]" of the last report after it
   friend bool operator==(const ScheduleLine&, const ScheduleLine&) = default;
 };
 
 // Nothing for the header, a blank line, fewer than 7 fields or a frequency that is not a number.
 std::optional<ScheduleLine> parse_schedule_line(std::string_view line);
 
-// Replaces the eibi table with the schedule's entries in one transaction and gives the number
-// of entries read (an entry whose insert failed still counts). On failure the table keeps its
+// Every entry of a whole schedule text, in file order, viewing `text`.
+std::vector<ScheduleLine> parse_schedule(std::string_view text);
+
+// A published schedule holds thousands of lines; a reply with fewer is not one (an error page
+// served with success, a captive portal, a file cut short).
+inline constexpr std::size_t kPlausibleScheduleLines = 100;
+
+// Replaces the eibi table with `entries` in one transaction. On failure the table keeps its
 // previous rows and the error is the text the operator sees.
+Status replace_schedule(const StationDatabase& database, std::span<const ScheduleLine> entries);
+
+// The number of rows of the eibi table; nothing when it cannot be read.
+std::optional<std::int64_t> schedule_row_count(const StationDatabase& database);
+
+// parse_schedule, then replace_schedule; gives the number of entries read (an entry whose
+// insert failed still counts).
 Result<std::uint32_t> import_schedule(const StationDatabase& database, std::string_view text);
 
 }  // namespace veltrona::database

@@ -3,6 +3,7 @@
 // instead of opening and closing the database twice. One owner per thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,9 @@
 
 namespace veltrona::database {
 
+// The most rows a search gives.
+inline constexpr std::size_t kSearchLimit = 50;
+
 class ScheduleLookups {
  public:
   explicit ScheduleLookups(StationDatabase database) : database_(std::move(database)) {}
@@ -22,6 +26,8 @@ class ScheduleLookups {
   // As StationDatabase::search_stations and probable_stations.
   std::vector<EibiEntry> search_stations(std::string_view text, std::uint64_t frequency);
   std::vector<EibiEntry> probable_stations(std::uint64_t frequency);
+  // How many rows search_stations would give without its limit of 50.
+  std::size_t count_search(std::string_view text, std::uint64_t frequency);
 
   // Whether a connection is being kept open (one is opened by the next lookup otherwise).
   bool holds_connection() const { return session_.has_value(); }
@@ -34,8 +40,10 @@ class ScheduleLookups {
     std::optional<Statement> near_limited;  // frequency window, at most 50 rows
     std::optional<Statement> near_all;      // frequency window, every row
     std::optional<Statement> named;         // station name LIKE, at most 50 rows
+    std::optional<Statement> count_near;    // rows in a frequency window
+    std::optional<Statement> count_named;   // rows whose name matches
   };
-  enum class Query { NearLimited, NearAll, Named };
+  enum class Query { NearLimited, NearAll, Named, CountNear, CountNamed };
 
   // The statement of `query`, opening and preparing as needed; null when that fails (the next
   // call tries again).

@@ -11,10 +11,13 @@
 namespace veltrona::database {
 
 inline constexpr std::string_view kInsertScheduleSql =
-    "INSERT INTO eibi (frequency, station, time, language, target) VALUES (?1, ?2, ?3, ?4, ?5)";
+    "INSERT INTO eibi (frequency, station, time, language, target, days, start_date, stop_date) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+inline constexpr std::string_view kScheduleColumns =
+    "frequency, station, time, language, target, days, start_date, stop_date";
 
-// Columns frequency, station, time, language, target; nothing when one of them does not read
-// as a non-negative integer and four texts.
+// Columns frequency, station, time, language, target (days, start_date, stop_date may follow);
+// nothing when one of the first five does not read as a non-negative integer and four texts.
 std::optional<EibiEntry> read_schedule_row(const Statement& row);
 
 }  // namespace veltrona::database

@@ -36,6 +36,11 @@ struct EibiEntry {
   std::string time;
   std::string language;
   std::string target;
+  // As published: the days ("Mo-Fr", "Sa", "1245", "1.Su"...; empty for every day) and the
+  // first and last dates (day and month, "2903"); empty when not restricted.
+  std::string days{};
+  std::string start{};
+  std::string stop{};
   friend bool operator==(const EibiEntry&, const EibiEntry&) = default;
 };
 
@@ -84,8 +89,8 @@ class StationDatabase {
   Result<SettingsMap> read_settings() const;
   Status save_settings(const SettingsBatch& pairs) const;  // all or nothing
 
-  // At most 50 rows: near the frequency for an empty text, near a kHz value for a number,
-  // otherwise stations whose name contains the text.
+  // At most 50 rows: near the frequency for an empty text, near the searched frequency for a
+  // number, otherwise stations whose name contains the text.
   std::vector<EibiEntry> search_stations(std::string_view text, std::uint64_t frequency) const;
   // Every row within 2 kHz of the frequency.
   std::vector<EibiEntry> probable_stations(std::uint64_t frequency) const;
@@ -95,6 +100,11 @@ class StationDatabase {
   std::chrono::milliseconds busy_timeout_;
   StoreAccess access_ = StoreAccess::ReadWrite;
 };
+
+// The frequency a search text names: a number with a point or a comma, in MHz up to the
+// radio's highest frequency (74.8) and in kHz above, or with its unit written after it
+// ("7.42", "7,42", "7420", "7420,5", "60 kHz", "14 MHz"); nothing for any other text.
+std::optional<std::uint64_t> searched_frequency(std::string_view text);
 
 // The schedule entry's "HHMM-HHMM" window holds the UTC time hour:minute (ends inclusive).
 bool is_on_air(std::string_view time, int hour, int minute);

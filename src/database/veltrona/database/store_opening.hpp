@@ -29,6 +29,9 @@ struct StoreOpening {
 // date. `now` stamps the kept file's name.
 StoreOpening open_store(StationDatabase& database, std::chrono::system_clock::time_point now);
 
+// "20261215-102400": the UTC date and time that stamps the names of files kept aside.
+std::string utc_stamp(std::chrono::system_clock::time_point now);
+
 // "memories.db.corrompu-20261215-102400": the name a damaged file is kept under (UTC).
 std::filesystem::path kept_file_name(const std::filesystem::path& file,
                                      std::chrono::system_clock::time_point now);

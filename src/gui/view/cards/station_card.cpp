@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "veltrona/app/memory_form.hpp"
+#include "veltrona/database/broadcast_days.hpp"
 #include "veltrona/gui/cards/list_look.hpp"
 #include "veltrona/gui/widgets/card.hpp"
 #include "veltrona/gui/widgets/list_row.hpp"
@@ -61,7 +62,8 @@ bool memory_line(const PanelContext& context, const database::MemoryEntry& memor
 
 bool schedule_line(const PanelContext& context, const database::EibiEntry& entry, float width) {
   const ListLook& look = list_look();
-  const bool on_air = database::is_on_air(entry.time, context.utc.hour, context.utc.minute);
+  const bool on_air = database::is_on_air(
+      entry, database::UtcMoment{context.utc.date, context.utc.hour, context.utc.minute});
   const ListRowState row = list_row("##nearby_station", ImVec2(width, kRowHeight));
   ImDrawList* draw = ImGui::GetWindowDrawList();
   if (on_air) {
@@ -105,7 +107,7 @@ void station_list(const PanelContext& context,
       tuned = app.nearby_stations[i].frequency;
     ImGui::PopID();
   }
-  end_bounded_list("##nearby_list");
+  if (end_bounded_list("##nearby_list")) app.environment.repaint.request_repaint();
   if (tuned) app.tune_to(*tuned, Mode::Am);
 }
 

@@ -1,5 +1,6 @@
 // The floating window "Importateur / Exportateur CSV": one framed section per table with its
-// file field and its two buttons, then the outcome of the last action in yellow.
+// file field and its two buttons (and, while an import of it waits for confirmation, its question
+// with "Remplacer" and "Annuler"), then the outcome of the last action in yellow.
 #include "veltrona/gui/windows/csv_window.hpp"
 
 #include <imgui.h>
@@ -7,6 +8,7 @@
 
 #include "veltrona/app/csv_actions.hpp"
 #include "veltrona/gui/cards/list_look.hpp"
+#include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/windows/group_look.hpp"
 
 namespace veltrona::gui {
@@ -22,6 +24,18 @@ void section(app::ControllerApp& app, const app::CsvSection& table) {
   if (ImGui::Button("Exporter")) app::export_csv(app, table);
   ImGui::SameLine();
   if (ImGui::Button("Importer")) app::import_csv(app, table);
+  if (!app.csv_pending || &app::csv_sections()[app.csv_pending->section] != &table) return;
+  // Under the button that asked for it: nothing is replaced before the operator has read the
+  // question and said yes.
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextColored(palette::kWarning.vec4(), "%s", app.csv_pending->question.c_str());
+  ImGui::PopTextWrapPos();
+  if (ImGui::Button("Remplacer")) {
+    app::confirm_csv_import(app);
+    return;
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Annuler##csv_import")) app::cancel_csv_import(app);
 }
 
 }  // namespace
@@ -40,7 +54,10 @@ void draw_csv_window(const PanelContext& context, bool& open) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6.0f));
   ImGui::Separator();
   ImGui::PopStyleVar();
-  ImGui::TextColored(kTimeYellow.vec4(), "Statut : %s", app.csv_status.c_str());
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextColored(kTimeYellow.vec4(), "Statut : %s",
+                     app.csv_pending ? "en attente de confirmation" : app.csv_status.c_str());
+  ImGui::PopTextWrapPos();
 }
 
 }  // namespace veltrona::gui

@@ -2,6 +2,7 @@
 #include "veltrona/gui/windows/group_look.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltrona::gui {
 
@@ -28,11 +29,15 @@ void begin_bounded_list(const char* id, float max_height) {
   ImGui::BeginChild(id, ImVec2(0.0f, std::clamp(last, 1.0f, max_height)), false);
 }
 
-void end_bounded_list(const char* id) {
+bool end_bounded_list(const char* id) {
   const float content =
       ImGui::GetCursorPosY() + ImGui::GetScrollY() - ImGui::GetStyle().ItemSpacing.y;
   ImGui::EndChild();
-  ImGui::GetStateStorage()->SetFloat(ImGui::GetID(id), content);
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID key = ImGui::GetID(id);
+  const float last = storage->GetFloat(key, -1.0f);
+  storage->SetFloat(key, content);
+  return std::abs(content - last) >= 0.5f;
 }
 
 }  // namespace veltrona::gui

@@ -238,7 +238,7 @@ void memory_list(const PanelContext& context) {
 
   // Acted on after the whole list is drawn: a delete or a recall changes the lists.
   std::optional<database::MemoryEntry> recalled;
-  std::optional<std::int32_t> deleted;
+  std::optional<database::MemoryEntry> deleted;
   std::optional<database::MemoryEntry> edited;
   for (const std::string& category : app::memory_categories(app.memories)) {
     if (app.memory_expand_request != app::ExpandRequest::None)
@@ -256,7 +256,7 @@ void memory_list(const PanelContext& context) {
           recalled = memory;  // the last one drawn wins
           break;
         case RowAction::Delete:
-          deleted = memory.id;
+          deleted = memory;
           break;
         case RowAction::Edit:
           edited = memory;
@@ -268,12 +268,37 @@ void memory_list(const PanelContext& context) {
     }
     ImGui::PopID();
   }
-  end_bounded_list("##memory_list");
+  if (end_bounded_list("##memory_list")) app.environment.repaint.request_repaint();
   app.memory_expand_request = app::ExpandRequest::None;
 
-  if (deleted) app::delete_memory(app, *deleted);
+  if (deleted) app::request_memory_delete(app, *deleted);
   if (edited) app::edit_memory(app, *edited);
   if (recalled) app::recall_memory(app, *recalled);
+}
+
+constexpr const char* kDeletePopup = "Supprimer la mémoire";
+
+// Asks before a memory goes. The modal takes every click while it is open, and its own button
+// does nothing in the frame it appears, so the second click of a double click on 🗑 deletes
+// nothing, wherever it lands.
+void delete_confirmation(app::ControllerApp& app) {
+  if (!app.memory_delete_pending) return;
+  if (!ImGui::IsPopupOpen(kDeletePopup)) ImGui::OpenPopup(kDeletePopup);
+  if (!ImGui::BeginPopupModal(kDeletePopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  const bool appearing = ImGui::IsWindowAppearing();
+  ImGui::Text("Supprimer « %s » ?", app.memory_delete_pending->name.c_str());
+  ImGui::Dummy(ImVec2(0.0f, 5.0f));
+  if (ImGui::Button("Supprimer##confirm_delete") && !appearing) {
+    app::confirm_memory_delete(app);
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Annuler##cancel_delete") ||
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    app::cancel_memory_delete(app);
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
 }
 
 }  // namespace
@@ -285,6 +310,7 @@ void draw_memory_window(const PanelContext& context, bool& open) {
   ImGui::Separator();
   list_header(context.app);
   memory_list(context);
+  delete_confirmation(context.app);
 }
 
 }  // namespace veltrona::gui

@@ -17,6 +17,7 @@
 
 #include "veltrona/app/browser.hpp"
 #include "veltrona/app/cat_service.hpp"
+#include "veltrona/app/csv_pending.hpp"
 #include "veltrona/app/keying.hpp"
 #include "veltrona/app/settings_autosave.hpp"
 #include "veltrona/app/wiki_text.hpp"
@@ -132,6 +133,9 @@ struct ControllerApp : comm::RadioControls {
   std::optional<Receiver<std::string>> status_receiver;
   // The download's thread, owned: the record's end abandons the transfer and joins it.
   database::EibiDownloadThread eibi_download;
+  // The folder the schedule is downloaded from, as the operator typed it (settings key
+  // "eibi_source"; the environment's source when absent).
+  std::string eibi_source;
 
   // Station database views and the memory editor.
   std::vector<database::MemoryEntry> memories;
@@ -144,8 +148,11 @@ struct ControllerApp : comm::RadioControls {
   std::uint8_t memory_form_preamp = 0;
   std::optional<std::int32_t> memory_form_editing_id;
   ExpandRequest memory_expand_request = ExpandRequest::None;
+  // The memory whose 🗑 was clicked, until the operator confirms or cancels.
+  std::optional<database::MemoryEntry> memory_delete_pending;
   std::string station_search;
   std::vector<database::EibiEntry> station_results;
+  std::size_t station_results_total = 0;  // what the search found before its limit of 50
   std::vector<database::EibiEntry> nearby_stations;
 
   // CSV and mini-wiki.
@@ -153,6 +160,7 @@ struct ControllerApp : comm::RadioControls {
   std::string csv_memories_path = "memories_backup.csv";
   std::string csv_eibi_path = "eibi_backup.csv";
   std::string csv_status = "En attente...";
+  std::optional<PendingCsvImport> csv_pending;  // a checked import awaiting confirmation
   std::string wiki_text;
   TextLines wiki_lines;  // rebuilt by the window whenever it no longer fits wiki_text
 
@@ -180,6 +188,9 @@ struct ControllerApp : comm::RadioControls {
   // taken, so that the download can be started again (a failed one retried).
   void forget_finished_download();
   bool eibi_download_running() const { return status_receiver.has_value(); }
+  // Takes and stores a new schedule source at once; false when it is not an http:// or
+  // https:// address (it is then kept as typed but not stored, and no download starts).
+  bool set_eibi_source(std::string typed);
 
   // Opens the web search about a station (its name and frequency) in the system browser; a
   // failure is not reported.

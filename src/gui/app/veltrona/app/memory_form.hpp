@@ -36,6 +36,11 @@ void capture_live_state(ControllerApp& app);
 void edit_memory(ControllerApp& app, const database::MemoryEntry& memory);
 void cancel_memory_edit(ControllerApp& app);
 void delete_memory(ControllerApp& app, std::int32_t id);
+// A delete asked for, waiting for the operator's word; a second request while one waits is
+// ignored, so that a double click on two rows deletes nothing.
+void request_memory_delete(ControllerApp& app, const database::MemoryEntry& memory);
+void confirm_memory_delete(ControllerApp& app);
+void cancel_memory_delete(ControllerApp& app);
 void recall_memory(ControllerApp& app, const database::MemoryEntry& memory);
 
 // The distinct categories in byte order.

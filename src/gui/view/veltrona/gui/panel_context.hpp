@@ -2,6 +2,8 @@
 // the fonts, the frame's UTC time of day and the texture service the scope draws with.
 #pragma once
 
+#include <chrono>
+
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/gui/fonts.hpp"
 
@@ -10,6 +12,8 @@ namespace veltrona::gui {
 struct UtcTimeOfDay {
   int hour = 0;
   int minute = 0;
+  // The UTC date, for the days a schedule entry names; left invalid, days are not checked.
+  std::chrono::year_month_day date{};
 };
 
 class TextureService;  // veltrona/gui/texture_service.hpp

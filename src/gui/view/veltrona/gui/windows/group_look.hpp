@@ -23,8 +23,10 @@ class GroupFrame {
 };
 
 // A child area of the available width, as tall as its content was in the last frame, at most
-// `max_height` (the limit in its first frame). Pair with end_bounded_list and the same id.
+// `max_height` (the limit in its first frame). Pair with end_bounded_list and the same id, which
+// says whether the content's height changed: the area is then drawn at the wrong height, and
+// another frame must follow, asked for by the caller, without waiting for input.
 void begin_bounded_list(const char* id, float max_height);
-void end_bounded_list(const char* id);
+[[nodiscard]] bool end_bounded_list(const char* id);
 
 }  // namespace veltrona::gui
