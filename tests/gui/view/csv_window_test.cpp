@@ -50,9 +50,10 @@ TEST(CsvWindow, ImportedSettingsTakeEffectAtOnceAndAreKeptAtExit) {
       {"port_name;/dev/ttyUSB7\nbaud_rate;9600\nfrequency;7100000\ntx_lock;1\naf_gain;200\n"
        "scope_waterfall_palette;2\n",
        "/dev/ttyUSB7", 9600, 7'100'000, true, 200, 2},
-      // Values that do not read take their defaults, as at a start.
+      // Values that do not read, or lie outside what the radio takes, take their defaults, as at
+      // a start (20 000 Hz is below the radio's 30 kHz).
       {"baud_rate;9600x\ntx_lock;true\naf_gain;300\n", "COM3", 115200, 14'074'000, false, 60, 0},
-      {"baud_rate;+19200\nfrequency;20000\n", "COM3", 19200, 30'000, true, 60, 0},
+      {"baud_rate;+19200\nfrequency;20000\n", "COM3", 19200, 14'074'000, true, 60, 0},
       {"frequency_a;7.1\nbaud_rate;4294967296\n", "COM3", 115200, 14'074'000, true, 60, 0},
   };
   for (const Case& c : cases) {
