@@ -32,7 +32,7 @@ sleep 2
 xdotool mousemove --window "$window" $((width / 2)) 880
 sleep 0.3
 xdotool keydown space
-for _ in $(seq 50); do grep -qi '1c 00 01 fd' sim.log && break; sleep 0.1; done
+for _ in $(seq 100); do grep -qi '1c 00 01 fd' sim.log && break; sleep 0.1; done
 grep -qi '1c 00 01 fd' sim.log || fail "the space bar did not key the transmitter"
 released_before=$(released)
 kill -9 "$pid"

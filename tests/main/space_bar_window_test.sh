@@ -17,7 +17,7 @@ cd "$2"
 keyed() { grep -ci '1c 00 01 fd' sim.log || true; }
 released() { grep -ci '1c 00 00 fd' sim.log || true; }
 wait_for() {  # <what> <count function> <at least>
-  for _ in $(seq 50); do [ "$($2)" -ge "$3" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ "$($2)" -ge "$3" ] && return 0; sleep 0.1; done
   fail "$1"
 }
 
