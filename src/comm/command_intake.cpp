@@ -12,16 +12,6 @@ namespace {
 
 namespace cmd = command;
 
-bool is_unkey(const RadioCommand& c) {
-  const auto* ptt = std::get_if<cmd::SetPtt>(&c);
-  return ptt != nullptr && !ptt->on;
-}
-
-bool is_keying(const RadioCommand& c) {
-  const auto* ptt = std::get_if<cmd::SetPtt>(&c);
-  return ptt != nullptr && ptt->on;
-}
-
 // What the radio does with these depends on which VFO is selected when they arrive.
 bool acts_on_selected_vfo(const RadioCommand& c) {
   return std::holds_alternative<cmd::SetFrequency>(c) || std::holds_alternative<cmd::SetMode>(c) ||
@@ -57,6 +47,16 @@ bool holds_back(const RadioCommand& barrier, const RadioCommand& newer) {
 }
 
 }  // namespace
+
+bool is_unkey(const RadioCommand& c) {
+  const auto* ptt = std::get_if<cmd::SetPtt>(&c);
+  return ptt != nullptr && !ptt->on;
+}
+
+bool is_keying(const RadioCommand& c) {
+  const auto* ptt = std::get_if<cmd::SetPtt>(&c);
+  return ptt != nullptr && ptt->on;
+}
 
 void CommandIntake::add(RadioCommand command) {
   if (is_unkey(command)) {

@@ -207,15 +207,6 @@ void send_event(const LinkWorkerContext& context, LinkEvent event) {
   if (context.events.send(std::move(event))) context.repaint.request_repaint();
 }
 
-bool is_unkey(const RadioCommand& command) {
-  const auto* ptt = std::get_if<command::SetPtt>(&command);
-  return ptt != nullptr && !ptt->on;
-}
-bool is_keying(const RadioCommand& command) {
-  const auto* ptt = std::get_if<command::SetPtt>(&command);
-  return ptt != nullptr && ptt->on;
-}
-
 // Everything the interface has sent so far goes into the worker's own intake.
 void take_in(LinkWorkerContext& context, WorkerState& state) {
   while (auto next = context.commands.try_receive())

@@ -11,6 +11,9 @@
 
 namespace veltrona::comm {
 
+bool is_unkey(const RadioCommand& command);
+bool is_keying(const RadioCommand& command);
+
 class CommandIntake {
  public:
   void add(RadioCommand command);
