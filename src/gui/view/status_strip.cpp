@@ -20,7 +20,9 @@ std::vector<StatusLine> status_lines(const app::ControllerApp& app) {
   std::vector<StatusLine> lines;
   if (!app.storage_notice.empty()) lines.push_back({app.storage_notice, true});
   if (const std::string failure = app.save_failure(); !failure.empty())
-    lines.push_back({"Réglages non enregistrés (" + failure + ") : nouvel essai sous peu", true});
+    lines.push_back({"Réglages non enregistrés (" + failure + ")" +
+                         (app.save_retries() ? " : nouvel essai sous peu" : ""),
+                     true});
   // The status text may carry words from outside (a lost link's reason, a server's answer).
   if (!app.status_text.empty())
     lines.push_back({bounded_text(app.status_text, kMaxStatusText), app.status_is_error});

@@ -55,6 +55,13 @@ struct AppEnvironment {
   AutosaveTiming autosave;
 
   std::filesystem::path memories_db() const { return working_directory / "memories.db"; }
+  // The one-copy-per-folder lock: a file of its own, so that a deleted or replaced database
+  // lets no second copy in.
+  std::filesystem::path folder_lock_file() const { return working_directory / "veltrona.lock"; }
+  // What the last exit could not save, told at the next start.
+  std::filesystem::path unsaved_at_exit_file() const {
+    return working_directory / "unsaved_at_exit.txt";
+  }
   std::filesystem::path waterfall_history() const {
     return working_directory / "waterfall_history.bin";
   }
@@ -212,9 +219,12 @@ struct ControllerApp : comm::RadioControls {
   void keep_settings_saved(Clock::time_point now);
   // Why the last save while running failed; empty when it succeeded.
   std::string save_failure() const;
+  // Whether a failed save will be tried again (not when the file is gone or damaged).
+  bool save_retries() const;
 
   // Exit: the saver stopped, then every setting in one batch, then the waterfall history;
-  // the first failure, if any.
+  // the failures, if any. What fails unforeseen is left in unsaved_at_exit.txt for the next
+  // start to tell.
   Status persist_settings();
 
   // After a successful start_link or power_on: the settings window closes, an earlier failure
@@ -227,6 +237,8 @@ struct ControllerApp : comm::RadioControls {
   // At start-up: the status strip says so when the port's guardian found the last session
   // ending with the radio keyed.
   void tell_of_a_session_that_ended_keyed();
+  // At start-up: the status strip says what the last exit could not save.
+  void tell_of_an_exit_that_lost_changes();
 };
 
 // Where each meter the program reads keeps its last reading; only the radio's reports set them.
