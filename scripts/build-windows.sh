@@ -118,4 +118,24 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DVELTRONA_BENCHMARKS=OFF -DVELTRONA_WINDOWS_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "build-windows: $build/src/main/veltrona.exe"
-[ "$what" = program ] && exit 0
+
+
+# The installed layout: the program (its symbols stripped), the fonts it draws, which Windows
+# does not have, and the licences of everything shipped in it.
+stage="$build/stage"
+rm -rf "$stage" && mkdir -p "$stage/fonts" "$stage/licences"
+x86_64-w64-mingw32-strip -o "$stage/veltrona.exe" "$build/src/main/veltrona.exe"
+for font in dejavu/DejaVuSans.ttf dejavu/DejaVuSans-Bold.ttf dejavu/DejaVuSans-Oblique.ttf \
+  dejavu/DejaVuSansMono.ttf ancient-scripts/Symbola_hint.ttf; do
+  cp "/usr/share/fonts/truetype/$font" "$stage/fonts/"
+done
+licence() { cp "$2" "$stage/licences/$1.txt"; }
+licence dejavu-fonts /usr/share/doc/fonts-dejavu-core/copyright
+licence symbola-font /usr/share/doc/fonts-symbola/copyright
+licence dear-imgui "$here/.deps/imgui/LICENSE.txt"
+licence glfw "$sources/glfw3/LICENSE.md"
+licence freetype "$sources/freetype/docs/FTL.TXT"
+licence sqlite "$sources/sqlite3/debian/copyright"
+licence gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
+licence mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
+echo "build-windows: installed layout in $stage"
