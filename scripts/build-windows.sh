@@ -139,3 +139,16 @@ licence sqlite "$sources/sqlite3/debian/copyright"
 licence gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
 licence mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
 echo "build-windows: installed layout in $stage"
+version=$(sed -n 's/^project(veltrona VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+{
+  echo "Veltrona $version ships with the following, each under its own licence; the files"
+  echo "beside this one give each licence in full."
+  echo
+  for file in "$stage"/licences/*.txt; do echo "- $(basename "$file" .txt)"; done
+} >"$stage/licences/LICENCES.txt"
+
+# The installer.
+installer="$build/Veltrona-$version-setup.exe"
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$installer" \
+  "$here/scripts/windows/installer.nsi"
+echo "build-windows: $installer ($(stat -c %s "$installer") bytes)"

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, in a virtual display with a fresh Wine prefix, against the
-# simulated IC-7300: Wine's COM1 is the simulator's pseudo-terminal (set in Wine's port map, from
+# simulated IC-7300. The installer installs it silently (program, fonts, licences, Start-menu
+# entry) and its uninstaller removes it at the end. Wine's COM1 is the simulator's pseudo-terminal (set in Wine's port map, from
 # which Wine makes the dosdevices/com1 link and the registry's serial device entry a USB driver
 # would write). The window appears under its title and draws; with no stored port the program
 # offers the first port of its list, and "Connecter le Transceiver" reaches the simulator through
 # it; the 40m band button and "RX ACTIF" reach the simulator's log; closing the window while
 # keyed unkeys the radio and ends the process. The window is kept in
 # artifacts/wine-main-window.png and the time from start to the first drawn frame is printed.
-# Usage: wine_journey_test.sh <veltrona.exe> <ic7300-sim> [artifacts folder]
+# Usage: wine_journey_test.sh <Veltrona-x.y.z-setup.exe> <ic7300-sim> [artifacts folder]
 set -euo pipefail
-program="$(realpath "$1")"
+installer="$(realpath "$1")"
 simulator="$(realpath "$2")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 artifacts="$(realpath -m "${3:-$here/../../artifacts}")"
@@ -35,7 +36,7 @@ mkdir -p "$work/run" "$artifacts"
 cat >"$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -euo pipefail
-program=$1 work=$2 artifacts=$3 pictures=$4
+installer=$1 work=$2 artifacts=$3 pictures=$4
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 fail() {
   echo "FAIL: $1" >&2
@@ -46,6 +47,17 @@ fail() {
 # the port map when it starts, so the prefix's server is restarted once.
 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$(readlink -f "$work/ic7300")" /f >/dev/null 2>&1
 wineserver -w
+wine "$installer" /S >/dev/null 2>&1 || fail "the installer failed"
+users="$WINEPREFIX/drive_c/users"
+program=$(find "$users" -path '*/AppData/Local/Programs/Veltrona/veltrona.exe' | head -1)
+[ -n "$program" ] || fail "the installer put no veltrona.exe in the user's programs folder"
+folder=$(dirname "$program")
+for file in fonts/DejaVuSans.ttf fonts/Symbola_hint.ttf licences/LICENCES.txt uninstall.exe; do
+  [ -f "$folder/$file" ] || fail "the installer left out $file"
+done
+find "$users" -path '*/Start Menu/Programs/Veltrona/Veltrona.lnk' | grep -q . ||
+  fail "the installer made no Start-menu entry"
+echo "wine: installed in $folder with its Start-menu entry"
 openbox >/dev/null 2>&1 &
 for _ in $(seq 50); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
@@ -109,8 +121,15 @@ released=$(grep -ci '1C 00 00 FD' "$work/sim.log" || true)
 stored=$(sqlite3 "$work/run/memories.db" "SELECT value FROM settings WHERE key = 'port_name'")
 [ "$stored" = COM1 ] || fail "the stored port is \"$stored\", not COM1"
 echo "wine: closing while keyed unkeyed the radio and ended the process; COM1 kept in memories.db"
+# In place (_?=), so that it has finished when it returns.
+wine "$folder/uninstall.exe" /S "_?=$(winepath -w "$folder")" >/dev/null 2>&1 ||
+  fail "the uninstaller failed"
+[ ! -e "$program" ] && [ ! -e "$folder/fonts" ] || fail "the uninstaller left the program in place"
+find "$users" -path '*/Start Menu/Programs/Veltrona' | grep -q . &&
+  fail "the uninstaller left the Start-menu entry"
+echo "wine: the uninstaller removed the program and its Start-menu entry"
 INSIDE
 chmod +x "$work/inside.sh"
-xvfb-run -a -s "-screen 0 1400x1000x24" "$work/inside.sh" "$program" "$work" "$artifacts" \
+xvfb-run -a -s "-screen 0 1400x1000x24" "$work/inside.sh" "$installer" "$work" "$artifacts" \
   "$here/xwd_picture.py"
 echo "wine: window kept in $artifacts/wine-main-window.png"
