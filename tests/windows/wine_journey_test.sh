@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, in a virtual display with a fresh Wine prefix, against the
-# simulated IC-7300. The installer installs it silently (program, fonts, licences, Start-menu
-# entry) and its uninstaller removes it at the end. Wine's COM1 is the simulator's pseudo-terminal (set in Wine's port map, from
-# which Wine makes the dosdevices/com1 link and the registry's serial device entry a USB driver
-# would write). The window appears under its title and draws; with no stored port the program
+# simulated IC-7300 on Wine's COM1 (see wine_prefix.sh). The installer installs it silently
+# (program, fonts, licences, Start-menu entry) and its uninstaller removes it at the end. The
+# window appears under its title and draws; with no stored port the program
 # offers the first port of its list, and "Connecter le Transceiver" reaches the simulator through
 # it; the 40m band button and "RX ACTIF" reach the simulator's log; closing the window while
 # keyed unkeys the radio and ends the process. The window is kept in
@@ -21,7 +20,7 @@ work="$(mktemp -d)"
 radio_pid=""
 cleanup() {
   [ -n "$radio_pid" ] && kill "$radio_pid" 2>/dev/null || true
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -37,16 +36,13 @@ cat >"$work/inside.sh" <<'INSIDE'
 #!/usr/bin/env bash
 set -euo pipefail
 installer=$1 work=$2 artifacts=$3 pictures=$4
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$pictures")/wine_prefix.sh"
 fail() {
   echo "FAIL: $1" >&2
   [ -n "${window:-}" ] && xwd -silent -id "$window" | python3 "$pictures" png "$artifacts/wine-main-window.png" >/dev/null || true
   exit 1
 }
-# A fresh prefix, told that COM1 is the simulator's pseudo-terminal; Wine's device manager reads
-# the port map when it starts, so the prefix's server is restarted once.
-wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$(readlink -f "$work/ic7300")" /f >/dev/null 2>&1
-wineserver -w
+fresh_wine_prefix "$work/prefix" "$work/ic7300"
 wine "$installer" /S >/dev/null 2>&1 || fail "the installer failed"
 users="$WINEPREFIX/drive_c/users"
 program=$(find "$users" -path '*/AppData/Local/Programs/Veltrona/veltrona.exe' | head -1)
