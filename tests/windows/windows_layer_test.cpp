@@ -197,6 +197,10 @@ TEST(WinHttpDownload, BringsThePublishedSchedulesWholeAndReportsFailuresInFrench
   }
   EXPECT_EQ(database::url_host("https://EiBiSpace.DE/dx/sked-a26.csv"), "eibispace.de");
   EXPECT_EQ(database::url_host("ftp://eibispace.de/x"), "");
+  const auto refused = get("ftp://eibispace.de/dx/sked-a26.csv");
+  ASSERT_TRUE(std::holds_alternative<database::HttpRequestFailed>(refused));
+  EXPECT_EQ(std::get<database::HttpRequestFailed>(refused).reason,
+            "adresse non prise en charge (http:// ou https:// seulement)");
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ cat_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)
 fresh_wine_prefix "$work/prefix" "$work/ic7300"
 fixtures="$(realpath "$here/../../../shared/fixtures/eibi")"
 VELTRONA_TEST_COM=COM1 VELTRONA_TEST_CAT_PORT=$cat_port VELTRONA_TEST_HTTP_PORT=$http_port \
-  VELTRONA_TEST_HALFWAY_PORT=$halfway_port VELTRONA_TEST_FIXTURES="$(winepath -w "$fixtures" 2>/dev/null)" \
+  VELTRONA_TEST_HALFWAY_PORT=$halfway_port \
+  VELTRONA_TEST_FIXTURES="$(winepath -w "$fixtures" 2>/dev/null)" \
   wine "$tests" >"$work/tests.out" 2>&1 &
 tests_pid=$!
 

@@ -1,7 +1,8 @@
 // The WinHTTP transfer behind http_get on Windows, with the redirections followed by hand so
 // that a redirection to another host is refused. The proxy is the one Windows is set to use.
-// A cancel closes the request handle from a watching thread, which WinHTTP documents as the way
-// to end a blocking call at once.
+// The calls are blocking ones, and a cancel is seen between them (after each piece of the body):
+// a server that has gone silent holds it until the stall time-out. Closing the request handle
+// from another thread, which WinHTTP documents for ending a blocking call, hangs under Wine.
 #include "veltrona/win32_text.hpp"
 // windows.h (through win32_text.hpp) first: winhttp.h needs its types.
 #include <winhttp.h>
@@ -9,11 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "veltrona/database/http_get.hpp"
 
@@ -87,50 +85,9 @@ DWORD whole_ms(std::chrono::milliseconds value) {
       std::clamp<std::chrono::milliseconds::rep>(value.count(), 1, 0x7fffffff));
 }
 
-// Closes the request handle as soon as `cancel` is set, or when the transfer is over.
-class CancelWatch {
- public:
-  CancelWatch(HINTERNET request, const std::atomic<bool>* cancel) : request_(request) {
-    if (cancel != nullptr) thread_ = std::thread([this, cancel] { watch(*cancel); });
-  }
-  ~CancelWatch() {
-    {
-      std::lock_guard lock(mutex_);
-      over_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    close();
-  }
-  CancelWatch(const CancelWatch&) = delete;
-  CancelWatch& operator=(const CancelWatch&) = delete;
-
- private:
-  void watch(const std::atomic<bool>& cancel) {
-    std::unique_lock lock(mutex_);
-    while (!over_) {
-      if (cancel.load()) {
-        close_locked();
-        return;
-      }
-      wake_.wait_for(lock, std::chrono::milliseconds(100));
-    }
-  }
-  void close() {
-    std::lock_guard lock(mutex_);
-    close_locked();
-  }
-  void close_locked() {
-    if (request_ != nullptr) WinHttpCloseHandle(request_);
-    request_ = nullptr;
-  }
-
-  HINTERNET request_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool over_ = false;
-  std::thread thread_;
-};
+bool cancelled(const HttpRequest& request) {
+  return request.cancel != nullptr && request.cancel->load();
+}
 
 struct Transfer {
   DWORD error = ERROR_SUCCESS;  // the first WinHTTP failure
@@ -162,11 +119,11 @@ Transfer transfer(HINTERNET session, const HttpRequest& request, const ParsedUrl
   };
   Internet connection(WinHttpConnect(session, url.host.c_str(), url.port, 0));
   if (!connection) return failed();
-  HINTERNET request_handle = WinHttpOpenRequest(
+  const Internet request_owner(WinHttpOpenRequest(
       connection.get(), L"GET", url.path_and_query.c_str(), nullptr, WINHTTP_NO_REFERER,
-      WINHTTP_DEFAULT_ACCEPT_TYPES, url.secure ? WINHTTP_FLAG_SECURE : 0);
-  if (request_handle == nullptr) return failed();
-  const CancelWatch watch(request_handle, request.cancel);
+      WINHTTP_DEFAULT_ACCEPT_TYPES, url.secure ? WINHTTP_FLAG_SECURE : 0));
+  if (!request_owner) return failed();
+  HINTERNET request_handle = request_owner.get();
   DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(request_handle, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never));
   if (!WinHttpSendRequest(request_handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
@@ -192,6 +149,7 @@ Transfer transfer(HINTERNET session, const HttpRequest& request, const ParsedUrl
     }
   }
   for (;;) {
+    if (cancelled(request)) return done;
     char chunk[64 * 1024];
     DWORD got = 0;
     if (!WinHttpReadData(request_handle, chunk, sizeof(chunk), &got)) return failed();
@@ -254,17 +212,19 @@ HttpOutcome http_get(const HttpRequest& request) {
   std::string url = request.url;
   for (int redirections = 0;; ++redirections) {
     const auto parsed = parse_url(url);
-    if (!parsed)
-      return HttpRequestFailed{url.find("://") == std::string::npos || (url.rfind("http", 0) == 0)
-                                   ? "adresse mal formée"
-                                   : "adresse non prise en charge (http:// ou https:// seulement)",
+    if (!parsed) {
+      // An address WinHTTP cannot read: another scheme, or a broken http(s) one.
+      const bool http_scheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+      const bool other_scheme = !http_scheme && url.find("://") != std::string::npos;
+      return HttpRequestFailed{french_reason(other_scheme ? ERROR_WINHTTP_UNRECOGNIZED_SCHEME
+                                                          : ERROR_WINHTTP_INVALID_URL),
                                {},
                                0};
+    }
     std::string body;
     const Transfer done = transfer(session.get(), request, *parsed, body);
     const long status = static_cast<long>(done.status);
-    if (request.cancel != nullptr && request.cancel->load())
-      return HttpRequestFailed{"téléchargement interrompu", {}, status};
+    if (cancelled(request)) return HttpRequestFailed{"téléchargement interrompu", {}, status};
     if (done.over_cap)
       return HttpRequestFailed{
           "réponse de plus de " + std::to_string(request.max_body_bytes) + " octets", {}, 0};
