@@ -125,7 +125,7 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
   gui::exit_application(app);
   EXPECT_FALSE(app.connected());
   const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 44u);
+  EXPECT_EQ(db.load_settings().size(), 45u);
   EXPECT_EQ(db.load_settings().at("frequency_a"), "14075000");
   EXPECT_EQ(db.load_settings().at("port_name"), journey.radio->port_path());
   EXPECT_TRUE(std::filesystem::exists(journey.dir / "waterfall_history.bin"));
@@ -189,7 +189,7 @@ TEST(Journey, FailedSaveAtExitSaysWhyOnTheErrorStream) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
   // The settings themselves were still stored.
   const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 44u);
+  EXPECT_EQ(db.load_settings().size(), 45u);
 }
 
 }  // namespace
