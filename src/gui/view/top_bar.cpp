@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "veltrona/comm/port_names.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/version.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
@@ -149,9 +150,10 @@ void draw_connection_buttons(app::ControllerApp& app, const Fonts& fonts, const 
 }  // namespace
 
 std::string connection_status_text(const app::ControllerApp& app) {
-  if (app.connected())
-    return "ONLINE (" + app.port_name + " @ " + std::to_string(app.baud_rate) + " bauds)";
-  return "OFFLINE (Prêt sur " + app.port_name + ")";
+  // A stable port name is told by the radio it leads to (the whole path is long).
+  const std::string port = comm::port_label(app.port_name);
+  if (app.connected()) return "ONLINE (" + port + " @ " + std::to_string(app.baud_rate) + " bauds)";
+  return "OFFLINE (Prêt sur " + port + ")";
 }
 
 void draw_top_bar(const PanelContext& context) {
