@@ -346,7 +346,8 @@ void run_link_worker(LinkWorkerContext context) {
     const ReadOutcome outcome = context.port.read(state.read_chunk);
     if (outcome.kind == ReadOutcome::Kind::Failed) {
       unkey_if_keyed(context.port, state);
-      send_event(context, event::LinkLost{std::string(SERIAL_LOST_PREFIX) + outcome.error});
+      send_event(context,
+                 event::LinkLost{std::string(SERIAL_LOST_PREFIX) + outcome.error, outcome.detail});
       return;
     }
     if (outcome.kind == ReadOutcome::Kind::Data) {

@@ -4,6 +4,7 @@
 #include "veltrona/app/settings.hpp"
 #include "veltrona/app/unsaved_at_exit.hpp"
 #include "veltrona/app/wiki_text.hpp"
+#include "veltrona/bounded_text.hpp"
 #include "veltrona/files.hpp"
 
 namespace veltrona::app {
@@ -267,8 +268,23 @@ comm::RadioSnapshot ControllerApp::radio_snapshot() const {
 void ControllerApp::note_connected() {
   show_comm_window = false;
   // A lost link or a failed attempt reported before is over now.
-  status_text = "Liaison établie (" + port_name + ")";
-  status_is_error = false;
+  set_status("Liaison établie (" + port_name + ")", false);
+}
+
+void ControllerApp::note_connection_failure(const Status& failure) {
+  if (failure) return;
+  set_status(bounded_text(failure.error(), kMaxStatusText), true, failure.detail());
+}
+
+void ControllerApp::set_status(std::string text, bool is_error, std::string detail) {
+  status_text = std::move(text);
+  status_is_error = is_error;
+  status_detail = {status_text, std::move(detail)};
+}
+
+const std::string& ControllerApp::status_tooltip() const {
+  static const std::string none;
+  return status_detail.explained_text == status_text ? status_detail.words : none;
 }
 
 Status ControllerApp::start_link() {
@@ -281,7 +297,12 @@ Status ControllerApp::start_link() {
 void ControllerApp::stop_link() {
   // No link, no transmission: the worker unkeys the radio before it closes the port.
   (void)key_transmitter(*this, false, KeyingSource::link());
+  const bool was_connected = link.connected;
   comm::stop_link(link);
+  // "Liaison établie" would be wrong from now on; a lost link's handler says why after this,
+  // and starts the attempts again when they are wanted.
+  if (was_connected) set_status("Déconnecté (" + port_name + ")", false);
+  stop_reconnecting(*this);
 }
 
 void ControllerApp::finish_link() {
@@ -305,6 +326,8 @@ void ControllerApp::power_off() {
   if (!connected()) return;
   (void)key_transmitter(*this, false, KeyingSource::link());
   comm::power_off(link);
+  stop_reconnecting(*this);
+  set_status("Transceiver éteint, déconnecté (" + port_name + ")", false);
 }
 
 void ControllerApp::keep_settings_saved(Clock::time_point now) {

@@ -175,8 +175,10 @@ struct Scope {
   ScopeSweep sweep;
   bool operator==(const Scope&) const = default;
 };
+// `detail`: the system's own words for the failure, when the reason says it in French.
 struct LinkLost {
   std::string reason;
+  std::string detail = {};
   bool operator==(const LinkLost&) const = default;
 };
 // The port's guardian could not be started: the link works, but a crash of the program while

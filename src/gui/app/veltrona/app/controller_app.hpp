@@ -19,6 +19,7 @@
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/csv_pending.hpp"
 #include "veltrona/app/keying.hpp"
+#include "veltrona/app/reconnection.hpp"
 #include "veltrona/app/settings_autosave.hpp"
 #include "veltrona/app/wiki_text.hpp"
 #include "veltrona/channel.hpp"
@@ -45,6 +46,7 @@ inline constexpr std::uint64_t kHighestFrequency = comm::HIGHEST_FREQUENCY;
 // Where the record finds the outside world. The defaults are the program's own; tests give a
 // temporary directory, a fixed port list and a loopback schedule server.
 struct AppEnvironment {
+  // The data folder: where the program's own files live (chosen at start, data_folders.hpp).
   std::filesystem::path working_directory = ".";
   RepaintHandle repaint;
   database::EibiServer eibi_server;
@@ -102,7 +104,8 @@ struct ControllerApp : comm::RadioControls {
   std::string port_name;
   std::uint32_t baud_rate = 115200;
   std::vector<std::string> available_ports;
-  comm::LinkHandle link;  // connected, command_sender, event_receiver, link_stop_flag
+  comm::LinkHandle link;           // connected, command_sender, event_receiver, link_stop_flag
+  ReconnectionState reconnection;  // reconnection.hpp
   Clock::time_point last_user_action = Clock::now();
 
   // Tuning: the A/B sets hold each VFO's state; the unsuffixed fields mirror the active one.
@@ -133,6 +136,12 @@ struct ControllerApp : comm::RadioControls {
   std::uint8_t lower_tab = 0;
   std::string status_text = "Prêt (memories.db actif)";
   bool status_is_error = false;  // status_text reports a failure (drawn in the warning colour)
+  // The system's own words behind a status text said in French, shown in its tooltip; they go
+  // only with the text they were given for (explained_text), whoever replaces it later.
+  struct StatusDetail {
+    std::string explained_text;
+    std::string words;
+  } status_detail;
   // What the operator must know about memories.db for the whole run (read-only, replaced,
   // unreachable); empty when all is well.
   std::string storage_notice;
@@ -230,6 +239,13 @@ struct ControllerApp : comm::RadioControls {
   // After a successful start_link or power_on: the settings window closes, an earlier failure
   // text is replaced.
   void note_connected();
+  // A connection that failed: its reason in the status strip, in the warning colour, the
+  // system's own words in the tooltip.
+  void note_connection_failure(const Status& failure);
+  // Replaces the status text; `detail` goes to its tooltip.
+  void set_status(std::string text, bool is_error, std::string detail = {});
+  // The status text's tooltip words, or empty when it has none.
+  const std::string& status_tooltip() const;
 
   // Copies the active set (by active_vfo) into the unsuffixed fields.
   void derive_active_vfo();
