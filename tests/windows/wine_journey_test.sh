@@ -60,8 +60,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-# The program's files are looked for in its working folder today; once the data-folder choice
-# lands they are expected under the Wine user's %APPDATA%\Veltrona instead.
+# Started from a folder that holds no memories.db, the program keeps its files under the Wine
+# user's %APPDATA%\Veltrona, and nothing in the folder it was started from.
 cd "$work/run"
 started=$(date +%s%N)
 wine "$program" >"$work/wine.out" 2>&1 &
@@ -113,10 +113,12 @@ kill -0 "$pid" 2>/dev/null && fail "the process did not end within 15 s of the w
 wait "$pid" || fail "the program ended with status $?"
 released=$(grep -ci '1C 00 00 FD' "$work/sim.log" || true)
 [ "$released" -gt "$released_before" ] || fail "closing the window while keyed did not unkey the radio"
-[ -f "$work/run/memories.db" ] || fail "no memories.db in the working folder"
-stored=$(sqlite3 "$work/run/memories.db" "SELECT value FROM settings WHERE key = 'port_name'")
+database=$(find "$users" -ipath '*/AppData/Roaming/Veltrona/memories.db' | head -1)
+[ -n "$database" ] || fail "no memories.db under the Wine user's %APPDATA%\\Veltrona"
+[ -z "$(ls -A "$work/run")" ] || fail "files written in the working folder: $(ls -A "$work/run")"
+stored=$(sqlite3 "$database" "SELECT value FROM settings WHERE key = 'port_name'")
 [ "$stored" = COM1 ] || fail "the stored port is \"$stored\", not COM1"
-echo "wine: closing while keyed unkeyed the radio and ended the process; COM1 kept in memories.db"
+echo "wine: closing while keyed unkeyed the radio and ended the process; COM1 kept in $database"
 # In place (_?=), so that it has finished when it returns.
 wine "$folder/uninstall.exe" /S "_?=$(winepath -w "$folder")" >/dev/null 2>&1 ||
   fail "the uninstaller failed"
