@@ -13,12 +13,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-symbola
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool mesa-utils libpng-dev g++-mingw-w64-x86-64 python3 dpkg-dev
-<<<<<<< HEAD
-  libhamlib-utils locales openbox
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix tcl wine wine64 nsis x11-apps
-=======
   libhamlib-utils locales openbox lintian appstream x11-apps
->>>>>>> issue-30
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix tcl wine wine64 nsis
 )
 
 sudo_cmd=()

@@ -1,16 +1,10 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer), checks the
-<<<<<<< HEAD
 # formatting, runs every test, fuzzes the readers of outside input for a bounded time, builds
 # the Windows program and its installer and runs them under Wine against the simulated radio,
-# and leaves screenshots of the main window (Linux and Wine) in artifacts/. The Windows
-# libraries are built from Debian's sources while the Linux build runs; each step's time is
-# printed.
-=======
-# formatting, runs every test, fuzzes the readers of outside input for a bounded time,
-# compile-checks the Windows serial layer, leaves a screenshot of the main window in artifacts/,
-# and builds and checks the Debian package (artifacts/veltrona_<version>_amd64.deb).
->>>>>>> issue-30
+# leaves screenshots of the main window (Linux and Wine) in artifacts/, and builds and checks the
+# Debian package (artifacts/veltrona_<version>_amd64.deb). The Windows libraries are built from
+# Debian's sources while the Linux build runs; each step's time is printed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -46,7 +40,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 300)
 
-<<<<<<< HEAD
 step scripts/fuzz.sh
 bash scripts/fuzz.sh
 
@@ -62,11 +55,8 @@ bash scripts/check-windows.sh
 
 step scripts/screenshot.sh
 bash scripts/screenshot.sh
+
+step scripts/package-check.sh
+bash scripts/package-check.sh
 step ""
 echo "== all: $((SECONDS - began)) s"
-=======
-for step in scripts/fuzz.sh scripts/check-windows.sh scripts/screenshot.sh scripts/package-check.sh; do
-  echo "== $step"
-  bash "$step"
-done
->>>>>>> issue-30
