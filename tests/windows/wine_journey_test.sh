@@ -67,21 +67,22 @@ started=$(date +%s%N)
 wine "$program" >"$work/wine.out" 2>&1 &
 pid=$!
 window=""
-for _ in $(seq 600); do
+# Bounds for a loaded machine: Wine's first start in a prefix takes a while.
+for _ in $(seq 1200); do
   window=$(xdotool search --name '^Veltrona' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
   sleep 0.1
 done
-[ -n "$window" ] || fail "no window titled Veltrona within 60 s"
+[ -n "$window" ] || fail "no window titled Veltrona within 120 s"
 title=$(xdotool getwindowname "$window")
 # The first frame: the window holds more than its background's one colour.
-for _ in $(seq 600); do
+for _ in $(seq 1200); do
   colours=$(xwd -silent -id "$window" 2>/dev/null | python3 "$pictures" drawn 2>/dev/null || echo 0)
   [ "$colours" -gt 8 ] && break
   sleep 0.1
 done
-[ "$colours" -gt 8 ] || fail "the window drew nothing within 60 s"
+[ "$colours" -gt 8 ] || fail "the window drew nothing within 120 s"
 first_frame_ms=$((($(date +%s%N) - started) / 1000000))
 echo "wine: window \"$title\", first frame $first_frame_ms ms after the start"
 [ -L "$WINEPREFIX/dosdevices/com1" ] || fail "Wine made no dosdevices/com1 link"
