@@ -18,6 +18,7 @@
 
 #include "../../catserver/loopback_client.hpp"
 #include "../app/app_fixture.hpp"
+#include "support/spawned_program.hpp"
 #include "veltrona/decimal.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
@@ -92,27 +93,10 @@ std::uint16_t free_port() {
 class Rigctld {
  public:
   Rigctld(const std::string& radio_port, std::uint16_t tcp_port) {
-    std::vector<std::string> args = {"rigctld",
-                                     "-m",
-                                     "3073",
-                                     "-r",
-                                     radio_port,
-                                     "-s",
-                                     "115200",
-                                     "-T",
-                                     "127.0.0.1",
-                                     "-t",
-                                     std::to_string(tcp_port)};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    started_ = posix_spawnp(&pid_, "rigctld", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = spawn_with_output({"rigctld", "-m", "3073", "-r", radio_port, "-s", "115200", "-T",
+                              "127.0.0.1", "-t", std::to_string(tcp_port)},
+                             "/dev/null");
+    started_ = pid_ > 0;
   }
   ~Rigctld() {
     if (!started_) return;

@@ -17,6 +17,7 @@
 
 #include "../../catserver/loopback_client.hpp"
 #include "../app/app_fixture.hpp"
+#include "support/spawned_program.hpp"
 #include "veltrona/app/link_news.hpp"
 #include "veltrona/decimal.hpp"
 #include "veltrona/files.hpp"
@@ -42,17 +43,8 @@ class Rigctl {
     std::vector<std::string> args = {"rigctl", "-m", "2", "-r",
                                      "127.0.0.1:" + std::to_string(port)};
     args.insert(args.end(), commands.begin(), commands.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    started_ = posix_spawnp(&pid_, "rigctl", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = spawn_with_output(std::move(args), output);
+    started_ = pid_ > 0;
   }
   ~Rigctl() {
     if (running()) ::kill(pid_, SIGKILL);
