@@ -24,6 +24,24 @@ CivFrame build_frame(std::uint8_t command, std::optional<std::uint8_t> sub_comma
   return frame;
 }
 
+CivFrame encode_vfo_frequency(VfoSlot vfo) {
+  return build_frame(0x25, static_cast<std::uint8_t>(vfo));
+}
+
+CivFrame encode_vfo_frequency(VfoSlot vfo, std::uint64_t hz) {
+  return build_frame(0x25, static_cast<std::uint8_t>(vfo), encode_frequency(hz));
+}
+
+CivFrame encode_vfo_mode(VfoSlot vfo) {
+  return build_frame(0x26, static_cast<std::uint8_t>(vfo));
+}
+
+CivFrame encode_vfo_mode(VfoSlot vfo, Mode mode, bool data, std::uint8_t filter) {
+  const std::array<std::uint8_t, 3> fields{static_cast<std::uint8_t>(mode),
+                                           static_cast<std::uint8_t>(data ? 0x01 : 0x00), filter};
+  return build_frame(0x26, static_cast<std::uint8_t>(vfo), fields);
+}
+
 std::array<std::uint8_t, 5> encode_frequency(std::uint64_t hz) {
   std::array<std::uint8_t, 5> field{};
   for (auto& byte : field) {

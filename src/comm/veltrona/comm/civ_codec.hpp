@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "veltrona/mode.hpp"
+
 namespace veltrona::comm {
 
 inline constexpr std::uint8_t TRANSCEIVER_ADDRESS = 0x94;
@@ -39,6 +41,18 @@ std::array<std::uint8_t, 2> encode_level(std::uint8_t level);
 std::uint8_t decode_level(std::span<const std::uint8_t> bytes);
 // A level as the radio reports it: BCD digits only, worth at most 255; anything else is no value.
 std::optional<std::uint8_t> read_level(std::span<const std::uint8_t> bytes);
+
+// The two VFOs as the radio's 25 and 26 commands name them: the selected one (00), whichever
+// of A and B it is, and the other one (01).
+enum class VfoSlot : std::uint8_t { Selected = 0x00, Unselected = 0x01 };
+
+// 25 slot: asks for that VFO's frequency; with `hz`, sets it (25 slot + 5 BCD bytes).
+CivFrame encode_vfo_frequency(VfoSlot vfo);
+CivFrame encode_vfo_frequency(VfoSlot vfo, std::uint64_t hz);
+// 26 slot: asks for that VFO's mode, data mode and filter; with them, sets all three
+// (26 slot mode data filter; data 00 off, 01 on; filter 1..3).
+CivFrame encode_vfo_mode(VfoSlot vfo);
+CivFrame encode_vfo_mode(VfoSlot vfo, Mode mode, bool data, std::uint8_t filter);
 
 // Whether a candidate frame (FE FE ... FD) comes from the radio to us or to everyone.
 inline bool is_accepted_frame(std::span<const std::uint8_t> frame) {
