@@ -111,32 +111,24 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
   if (!within_radio_ranges(change)) return catserver::kInvalidArgument;
   // Without a radio a set cannot happen: it is refused, not kept for the next connection.
   if (!app.connected()) return catserver::kTimedOut;
-  const bool on_a = app.active_vfo == 0;
   struct Visitor {
     ControllerApp& app;
     catserver::ClientId client;
-    bool on_a;
     void operator()(const set::Frequency& f) const {
       app.set_frequency(static_cast<std::int64_t>(f.hz));
     }
     void operator()(const set::ModeAndData& m) const {
       app.last_user_action = Clock::now();
-      app.mode = m.mode;
-      (on_a ? app.mode_a : app.mode_b) = m.mode;
-      if (m.filter) {
-        app.filter = *m.filter;
-        (on_a ? app.filter_a : app.filter_b) = *m.filter;
-      }
-      app.is_data_mode = m.data;
-      (on_a ? app.is_data_mode_a : app.is_data_mode_b) = m.data;
-      app.send_command(comm::command::SetMode{app.mode, app.filter});
-      app.send_command(comm::command::SetDataMode{app.is_data_mode});
+      VfoState& vfo = app.vfo();
+      vfo.mode = m.mode;
+      if (m.filter) vfo.filter = *m.filter;
+      vfo.data_mode = m.data && takes_data_mode(m.mode);
+      app.send_vfo_mode();
     }
     void operator()(const set::Vfo& v) const {
       if (!v.vfo || *v.vfo == app.active_vfo) return;
       app.last_user_action = Clock::now();
       app.active_vfo = *v.vfo;
-      app.derive_active_vfo();
       app.send_command(comm::command::SelectVfo{*v.vfo});
     }
     void operator()(const set::Split& s) const {
@@ -163,7 +155,7 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
         if (entry.which == s.which) set_control(app, entry.control, s.on ? 1 : 0);
     }
   };
-  std::visit(Visitor{app, client, on_a}, change);
+  std::visit(Visitor{app, client}, change);
   return catserver::kOk;
 }
 
@@ -171,12 +163,12 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
 
 catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   catserver::CatSnapshot s;
-  s.frequency_a = app.frequency_a;
-  s.frequency_b = app.frequency_b;
+  s.frequency_a = app.vfos[0].frequency;
+  s.frequency_b = app.vfos[1].frequency;
   s.active_vfo = app.active_vfo;
-  s.mode = app.mode;
-  s.filter = app.filter;
-  s.data_mode = app.is_data_mode;
+  s.mode = app.vfo().mode;
+  s.filter = app.vfo().filter;
+  s.data_mode = app.vfo().data_mode;
   s.split = app.split_active;
   s.ptt = app.ptt_active;
   s.linked = app.connected();

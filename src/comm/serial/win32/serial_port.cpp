@@ -117,6 +117,10 @@ Result<SerialPort> SerialPort::open(const std::string& name, std::uint32_t baud_
   HandleGuard handle(CreateFileW(device_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (handle.get() == INVALID_HANDLE_VALUE) return fail(name + " : " + win32::last_error_text());
+  // A radio set to key on RTS or DTR ("USB SEND") must never see them active: they are lowered
+  // before anything else, and held so by the line settings below.
+  EscapeCommFunction(handle.get(), CLRDTR);
+  EscapeCommFunction(handle.get(), CLRRTS);
   if (auto configured = configure_line(handle.get(), baud_rate); !configured) {
     return fail(name + " : " + configured.error());
   }

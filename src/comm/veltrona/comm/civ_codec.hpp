@@ -54,19 +54,21 @@ CivFrame encode_vfo_frequency(VfoSlot vfo, std::uint64_t hz);
 CivFrame encode_vfo_mode(VfoSlot vfo);
 CivFrame encode_vfo_mode(VfoSlot vfo, Mode mode, bool data, std::uint8_t filter);
 
-// Whether a candidate frame (FE FE ... FD) comes from the radio to us or to everyone.
-inline bool is_accepted_frame(std::span<const std::uint8_t> frame) {
+// Whether a candidate frame (FE FE ... FD) comes from the radio (at `radio`, its CI-V address)
+// to us or to everyone.
+inline bool is_accepted_frame(std::span<const std::uint8_t> frame,
+                              std::uint8_t radio = TRANSCEIVER_ADDRESS) {
   return frame.size() >= MIN_FRAME_LENGTH &&
-         (frame[2] == CONTROLLER_ADDRESS || frame[2] == BROADCAST_ADDRESS) &&
-         frame[3] == TRANSCEIVER_ADDRESS;
+         (frame[2] == CONTROLLER_ADDRESS || frame[2] == BROADCAST_ADDRESS) && frame[3] == radio;
 }
 
 // Removes complete frames from the front of `buffer` and calls `accept` with a view of each
-// accepted one (FE FE E0|00 94 ... FD), in order. Rejected frames and the stray bytes before a
+// accepted one (FE FE E0|00 radio ... FD), in order. Rejected frames and the stray bytes before a
 // preamble are removed silently. The view is valid only during the call. Consumed bytes are
 // removed once, at the end, by moving the remaining tail to the front.
 template <class Accept>
-void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept) {
+void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept,
+                  std::uint8_t radio = TRANSCEIVER_ADDRESS) {
   const auto begin = buffer.begin();
   std::size_t consumed = 0;
   while (buffer.size() - consumed >= 2) {
@@ -85,7 +87,7 @@ void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept) {
     const std::span<const std::uint8_t> frame(&*preamble,
                                               static_cast<std::size_t>(end_mark - preamble) + 1);
     consumed = static_cast<std::size_t>(end_mark - begin) + 1;
-    if (is_accepted_frame(frame)) accept(frame);
+    if (is_accepted_frame(frame, radio)) accept(frame);
   }
   if (consumed > 0) buffer.erase(begin, begin + static_cast<std::ptrdiff_t>(consumed));
 }
