@@ -102,4 +102,11 @@ std::array<std::uint8_t, 3> encode_rit_offset(int hz) {
           static_cast<std::uint8_t>(hz < 0 ? 0x01 : 0x00)};
 }
 
+std::optional<int> decode_rit_offset(std::span<const std::uint8_t, 3> bytes) {
+  const auto decimal = [](std::uint8_t byte) { return (byte >> 4) <= 9 && (byte & 0x0Fu) <= 9; };
+  if (!decimal(bytes[0]) || !decimal(bytes[1]) || bytes[2] > 0x01) return std::nullopt;
+  const int size = static_cast<int>(bcd_value(bytes[0]) + bcd_value(bytes[1]) * 100);
+  return bytes[2] == 0x01 ? -size : size;
+}
+
 }  // namespace veltrona::comm

@@ -113,4 +113,11 @@ bool CommandIntake::control_change_waiting(ControlId id) const {
   });
 }
 
+bool CommandIntake::rit_change_waiting() const {
+  return std::ranges::any_of(waiting_, [](const RadioCommand& c) {
+    return std::holds_alternative<cmd::SetRitOffset>(c) || std::holds_alternative<cmd::SetRit>(c) ||
+           std::holds_alternative<cmd::SetXit>(c);
+  });
+}
+
 }  // namespace veltrona::comm

@@ -54,23 +54,30 @@ constexpr std::array<PollFrame, 4> TX_METER_POLLS{poll(MeterKind::RfPower), poll
 
 using enum ControlId;
 
-// A slow poll and what it reads: a VFO's frequency or mode, or one control.
+// What a slow poll reads: a VFO's frequency or mode, one control, or RIT and delta-TX.
+enum class PollTopic : Byte { Vfo, Control, Rit };
+
 struct SlowPoll {
   PollFrame frame;
-  std::optional<ControlId> control;  // none: a VFO's frequency or mode
+  PollTopic topic;
+  std::optional<ControlId> control = std::nullopt;  // for a control's poll
 };
 constexpr SlowPoll vfo_poll(Byte command, VfoSlot vfo) {
-  return {poll(command, static_cast<Byte>(vfo)), std::nullopt};
+  return {poll(command, static_cast<Byte>(vfo)), PollTopic::Vfo};
 }
 constexpr SlowPoll control_poll(ControlId id) {
-  return {poll(id), id};
+  return {poll(id), PollTopic::Control, id};
+}
+// 21 00 the offset, 21 01 RIT, 21 02 delta-TX.
+constexpr SlowPoll rit_poll(Byte sub) {
+  return {poll(0x21, sub), PollTopic::Rit};
 }
 
 // No 07 here: on the radio, 07 alone selects VFO mode (leaving memory mode) and is answered
 // FB, never with the active VFO, which the program knows from the operator's own actions.
 // Both VFOs are read: 25 for the frequency, 26 for the mode, data flag and filter; 00 the
 // selected one, 01 the other.
-constexpr std::array<SlowPoll, 22> SLOW_POLLS{vfo_poll(0x25, VfoSlot::Selected),
+constexpr std::array<SlowPoll, 25> SLOW_POLLS{vfo_poll(0x25, VfoSlot::Selected),
                                               vfo_poll(0x26, VfoSlot::Selected),
                                               vfo_poll(0x25, VfoSlot::Unselected),
                                               vfo_poll(0x26, VfoSlot::Unselected),
@@ -91,7 +98,10 @@ constexpr std::array<SlowPoll, 22> SLOW_POLLS{vfo_poll(0x25, VfoSlot::Selected),
                                               control_poll(NoiseBlanker),
                                               control_poll(NoiseReduction),
                                               control_poll(NoiseBlankerLevel),
-                                              control_poll(NoiseReductionLevel)};
+                                              control_poll(NoiseReductionLevel),
+                                              rit_poll(0x00),
+                                              rit_poll(0x01),
+                                              rit_poll(0x02)};
 
 // Every control is read back by the slow polls, exactly once.
 constexpr bool polls_every_control() {
@@ -107,12 +117,16 @@ static_assert(polls_every_control());
 
 using SlowPollSet = std::bitset<SLOW_POLLS.size()>;
 
-// The slow polls that read the two VFOs, and the one that reads a control.
-SlowPollSet vfo_polls() {
+// The slow polls that read one topic (the two VFOs, RIT and delta-TX), and the one that reads a
+// control.
+SlowPollSet topic_polls(PollTopic topic) {
   SlowPollSet set;
   for (std::size_t i = 0; i < SLOW_POLLS.size(); ++i)
-    set[i] = !SLOW_POLLS[i].control.has_value();
+    set[i] = SLOW_POLLS[i].topic == topic;
   return set;
+}
+SlowPollSet vfo_polls() {
+  return topic_polls(PollTopic::Vfo);
 }
 SlowPollSet control_polls(ControlId id) {
   SlowPollSet set;
@@ -254,6 +268,12 @@ CommandTopic topic_of(const RadioCommand& c) {
           return {"span du scope", {}};
         } else if constexpr (std::is_same_v<C, command::SetPower>) {
           return {"marche / arrêt", {}};
+        } else if constexpr (std::is_same_v<C, command::SetRitOffset>) {
+          return {"décalage RIT / XIT", topic_polls(PollTopic::Rit)};
+        } else if constexpr (std::is_same_v<C, command::SetRit>) {
+          return {"RIT", topic_polls(PollTopic::Rit)};
+        } else if constexpr (std::is_same_v<C, command::SetXit>) {
+          return {"XIT", topic_polls(PollTopic::Rit)};
         } else {
           return {"commande", {}};
         }
@@ -478,8 +498,15 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
   // A value about to be changed by a waiting command is read once it has been written: read
   // now, the old value would come back.
   const auto unsettled = [&state](const SlowPoll& poll) {
-    return poll.control ? state.intake.control_change_waiting(*poll.control)
-                        : state.intake.vfo_change_waiting();
+    switch (poll.topic) {
+      case PollTopic::Control:
+        return state.intake.control_change_waiting(*poll.control);
+      case PollTopic::Rit:
+        return state.intake.rit_change_waiting();
+      case PollTopic::Vfo:
+        break;
+    }
+    return state.intake.vfo_change_waiting();
   };
   // A read-back that has fallen due goes before the round.
   if (state.read_back.any() && now >= state.read_back_due) {

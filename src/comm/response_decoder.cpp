@@ -52,6 +52,20 @@ std::optional<LinkEvent> decode_transmit_report(Bytes frame, bool& worker_transm
   return event::Transmitting{on};
 }
 
+// 21 00 offset (three bytes), 21 01 RIT and 21 02 delta-TX switches (one byte each).
+std::optional<LinkEvent> decode_rit_report(Bytes frame) {
+  const std::size_t length = frame.size();
+  if (length == 10 && frame[5] == 0x00) {
+    const auto hz = decode_rit_offset(frame.subspan(6).first<3>());
+    if (!hz) return std::nullopt;
+    return event::RitOffset{*hz};
+  }
+  if (length != 8 || frame[6] > 0x01) return std::nullopt;
+  if (frame[5] == 0x01) return event::Rit{frame[6] == 0x01};
+  if (frame[5] == 0x02) return event::Xit{frame[6] == 0x01};
+  return std::nullopt;
+}
+
 // The division after `division` in the radio's BCD count: 09 is followed by 10.
 std::uint8_t division_after(std::uint8_t division) {
   return (division & 0x0F) == 0x09 ? static_cast<std::uint8_t>(division + 0x07)
@@ -153,6 +167,7 @@ std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, Decod
   }
   if (length >= 7 && command == 0x1C && frame[5] == 0x00)
     return decode_transmit_report(frame, state.worker_transmitting);
+  if (command == 0x21) return decode_rit_report(frame);
   // The levels and switches: split, attenuator, 14 levels, 16 functions, the USB levels, tuner.
   if (const auto reading = read_control_report(frame))
     return control_report(reading->row->id, reading->value);

@@ -13,7 +13,7 @@
 namespace veltrona::database {
 
 namespace {
-constexpr std::array<std::string_view, 4> kSchema = {
+constexpr std::array<std::string_view, 5> kSchema = {
     "CREATE TABLE IF NOT EXISTS memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT "
     "NOT NULL, name TEXT NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL);",
     "CREATE TABLE IF NOT EXISTS eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER "
@@ -21,6 +21,9 @@ constexpr std::array<std::string_view, 4> kSchema = {
     "NOT NULL);",
     "CREATE INDEX IF NOT EXISTS idx_eibi_freq ON eibi(frequency);",
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+    // Where each band button returns: the last frequency, mode, data flag and filter used there.
+    "CREATE TABLE IF NOT EXISTS band_stack (band TEXT PRIMARY KEY, frequency INTEGER NOT NULL, "
+    "mode TEXT NOT NULL, is_data INTEGER NOT NULL DEFAULT 0, filter INTEGER NOT NULL DEFAULT 1);",
 };
 
 struct AddedColumn {

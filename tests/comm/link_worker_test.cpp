@@ -236,9 +236,9 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
       slow.push_back(f.bytes);
     }
   }
-  // The 22 slow polls in their order, from the first: both VFOs (frequency, then mode, data
-  // and filter; the selected one, then the other), then the controls. No 07: on the radio it
-  // would select VFO mode (leaving memory mode) every round.
+  // The 25 slow polls in their order, from the first: both VFOs (frequency, then mode, data
+  // and filter; the selected one, then the other), then the controls, then RIT and delta-TX. No 07:
+  // on the radio it would select VFO mode (leaving memory mode) every round.
   const std::vector<Bytes> slow_order = {controller_frame({0x25, 0x00}),
                                          controller_frame({0x26, 0x00}),
                                          controller_frame({0x25, 0x01}),
@@ -260,7 +260,10 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
                                          controller_frame({0x16, 0x22}),
                                          controller_frame({0x16, 0x40}),
                                          controller_frame({0x14, 0x12}),
-                                         controller_frame({0x14, 0x06})};
+                                         controller_frame({0x14, 0x06}),
+                                         controller_frame({0x21, 0x00}),
+                                         controller_frame({0x21, 0x01}),
+                                         controller_frame({0x21, 0x02})};
   // The first pass reads the whole radio at once (one every 20 ms), then one every 150 ms.
   ASSERT_GE(slow.size(), slow_order.size() + 14);
   ASSERT_LE(slow.size(), slow_order.size() + 24);

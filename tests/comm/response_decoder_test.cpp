@@ -116,6 +116,18 @@ TEST(DecodeFrame, TurnsEachReplyIntoItsEvent) {
       {"other scope sub-command ignored", reply({0x27, 0x01, 0x00, 0x11, 0x00, 0x05}),
        std::nullopt},
       {"unknown command ignored", reply({0x19, 0x00, 0x94}), std::nullopt},
+      // 21 00: 10 Hz|1 Hz, 1 kHz|100 Hz, then 00 up or 01 down.
+      {"RIT offset +1234 Hz", reply({0x21, 0x00, 0x34, 0x12, 0x00}), RitOffset{1234}},
+      {"RIT offset -50 Hz", reply({0x21, 0x00, 0x50, 0x00, 0x01}), RitOffset{-50}},
+      {"RIT offset -9999 Hz", reply({0x21, 0x00, 0x99, 0x99, 0x01}), RitOffset{-9999}},
+      {"RIT offset not decimal dropped", reply({0x21, 0x00, 0x0A, 0x00, 0x00}), std::nullopt},
+      {"RIT offset sign 02 dropped", reply({0x21, 0x00, 0x00, 0x01, 0x02}), std::nullopt},
+      {"RIT offset too short dropped", reply({0x21, 0x00, 0x34, 0x12}), std::nullopt},
+      {"RIT on", reply({0x21, 0x01, 0x01}), Rit{true}},
+      {"RIT off", reply({0x21, 0x01, 0x00}), Rit{false}},
+      {"delta-TX on", reply({0x21, 0x02, 0x01}), Xit{true}},
+      {"RIT switch 02 dropped", reply({0x21, 0x01, 0x02}), std::nullopt},
+      {"21 03 ignored", reply({0x21, 0x03, 0x01}), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

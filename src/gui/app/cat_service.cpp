@@ -6,6 +6,7 @@
 
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/controller_app.hpp"
+#include "veltrona/app/rit.hpp"
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/comm/radio_controls.hpp"
 
@@ -159,16 +160,8 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
     }
     void operator()(const set::Switch& s) const {
       app.last_user_action = Clock::now();
-      if (s.which == CatSwitch::Rit) {
-        app.cat.rit_on = s.on;
-        app.send_command(comm::command::SetRit{s.on});
-        return;
-      }
-      if (s.which == CatSwitch::Xit) {
-        app.cat.xit_on = s.on;
-        app.send_command(comm::command::SetXit{s.on});
-        return;
-      }
+      if (s.which == CatSwitch::Rit) return set_rit(app, s.on);
+      if (s.which == CatSwitch::Xit) return set_xit(app, s.on);
       for (const SwitchControl& entry : kSwitchControls)
         if (entry.which == s.which) set_control(app, entry.control, s.on ? 1 : 0);
     }
@@ -186,10 +179,7 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
       if (m.filter) other.filter = *m.filter;
       app.send_command(comm::command::SetOtherVfoMode{other.mode, other.data_mode, other.filter});
     }
-    void operator()(const set::Offset& o) const {
-      app.cat.rit_offset = o.hz;
-      app.send_command(comm::command::SetRitOffset{o.hz});
-    }
+    void operator()(const set::Offset& o) const { set_rit_offset(app, o.hz); }
     void operator()(const set::TuningStep& t) const { app.vfo_step = t.hz; }
     // One frame carries at most 30 characters: a longer text goes as several, in order.
     void operator()(const set::Morse& m) const {
@@ -214,10 +204,10 @@ catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   s.other_mode = app.other_vfo().mode;
   s.other_filter = app.other_vfo().filter;
   s.other_data_mode = app.other_vfo().data_mode;
-  s.rit_offset = app.cat.rit_offset;
+  s.rit_offset = app.rit.offset_hz;
   s.tuning_step = app.vfo_step;
-  s.switches[static_cast<std::size_t>(CatSwitch::Rit)] = app.cat.rit_on;
-  s.switches[static_cast<std::size_t>(CatSwitch::Xit)] = app.cat.xit_on;
+  s.switches[static_cast<std::size_t>(CatSwitch::Rit)] = app.rit.rit_on;
+  s.switches[static_cast<std::size_t>(CatSwitch::Xit)] = app.rit.xit_on;
   s.split = app.split_active;
   s.ptt = app.ptt_active;
   s.linked = app.connected();

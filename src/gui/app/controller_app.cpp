@@ -1,6 +1,7 @@
 // Construction of the application record, in its fixed order, and its shared operations.
 #include "veltrona/app/controller_app.hpp"
 
+#include "veltrona/app/band_plan.hpp"
 #include "veltrona/app/settings.hpp"
 #include "veltrona/app/unsaved_at_exit.hpp"
 #include "veltrona/app/wiki_text.hpp"
@@ -74,6 +75,7 @@ ControllerApp::ControllerApp(AppEnvironment env)
   // A database the program could not bring up to date is neither read nor written.
   const bool opened = store.state != database::StoreOpening::State::NotUpgraded;
   if (opened) memories = database.prepare_database();
+  if (opened) band_stack = database.load_band_stack();
   auto stored =
       opened ? database.read_settings() : Result<database::SettingsMap>(fail(store.reason));
   const std::vector<std::string> ignored =
@@ -349,6 +351,8 @@ Status ControllerApp::persist_settings() {
                     : gave_up        ? fail(autosave->failure())
                                      : database.save_settings(settings_batch(*this));
   Status history = scope::save_history(scope, environment.waterfall_history());
+  // The band the operator ends on returns here at the next start.
+  if (saving_expected && !gave_up) remember_band_place(*this);
   UnsavedAtExit unsaved;
   if (!settings && saving_expected) unsaved.settings = settings.error();
   if (!history) unsaved.history = history.error();

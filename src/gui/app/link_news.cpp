@@ -108,6 +108,9 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
               app.status_is_error = true;
               changed = true;
             },
+            [&](ev::RitOffset& e) { changed |= assign(app.rit.offset_hz, e.hz); },
+            [&](ev::Rit& e) { changed |= assign(app.rit.rit_on, e.on); },
+            [&](ev::Xit& e) { changed |= assign(app.rit.xit_on, e.on); },
             [&](ev::Awake&) {
               app.note_connected();
               changed = true;

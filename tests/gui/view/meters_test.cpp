@@ -97,6 +97,7 @@ TEST(MeterCard, ValueTextsAndColours) {
     const MeterSpec meter = spec(c.meter);
     SCOPED_TRACE(std::string(meter.label) + " at " + std::to_string(c.raw));
     PanelScene scene;
+    scene.connect();  // offline, no meter shows a reading
     // The transmit meters show while the radio reports transmitting.
     if (c.meter != Meter::S) (void)app::key_transmitter(scene.app, true, app::KeyingSource::link());
     scene.app.*meter.field = c.raw;
@@ -141,6 +142,7 @@ TEST(MeterCard, SegmentsLitAndWhereTheyLie) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.raw));
     PanelScene scene;
+    scene.connect();
     scene.app.s_meter = c.raw;
     scene.settle();
     const Box bar = bar_below(scene, "Indicateur Signal (S-Meter / RX)");
@@ -175,6 +177,50 @@ TEST(MeterCard, SegmentsLitAndWhereTheyLie) {
       EXPECT_NEAR(unlit_box->min.x, segment_left(c.lit), 0.6f);
       EXPECT_NEAR(unlit_box->max.x, bar.max.x - 1.5f, 0.6f);
     }
+  }
+}
+
+// Offline, the last readings received are not shown as live: every meter reads "—" in the
+// theme's disabled-text colour, its label greyed as well, and no segment is lit.
+TEST(MeterCard, OfflineMetersAreGreyedAndReadADash) {
+  struct Case {
+    Meter meter;
+    std::uint8_t raw;
+    const char* live_text;
+  };
+  const Case cases[] = {{Meter::S, 120, "S9"},
+                        {Meter::Power, 213, "100W"},
+                        {Meter::Swr, 80, "2.0"},
+                        {Meter::Alc, 60, "50%"},
+                        {Meter::Comp, 130, "15dB"}};
+  const ImU32 lit_colours[] = {IM_COL32(0, 230, 118, 255), IM_COL32(255, 215, 0, 255),
+                               IM_COL32(255, 40, 40, 255)};
+  for (const Case& c : cases) {
+    const MeterSpec meter = spec(c.meter);
+    SCOPED_TRACE(meter.label);
+    PanelScene scene;
+    if (c.meter != Meter::S) (void)app::key_transmitter(scene.app, true, app::KeyingSource::link());
+    scene.app.*meter.field = c.raw;
+    scene.settle();
+    const ImU32 greyed =
+        ImGui::ColorConvertFloat4ToU32(scene.ui.context().Style.Colors[ImGuiCol_TextDisabled]);
+    const auto value = value_text(scene, meter.label);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->utf8, "—");
+    EXPECT_EQ(value->colour, greyed);
+    const auto label = scene.ui.drawn().find_text(meter.label);
+    ASSERT_TRUE(label.has_value());
+    EXPECT_EQ(label->colour, greyed);
+    const Box bar = bar_below(scene, meter.label);
+    for (const ImU32 lit : lit_colours)
+      EXPECT_FALSE(scene.ui.drawn().has_colour(lit, bar));
+    // Connected again, the same reading is the radio's and shows as such.
+    scene.connect();
+    scene.settle();
+    const auto live = value_text(scene, meter.label);
+    ASSERT_TRUE(live.has_value());
+    EXPECT_EQ(live->utf8, c.live_text);
+    EXPECT_NE(live->colour, greyed);
   }
 }
 

@@ -57,6 +57,9 @@ CivFrame encode_vfo_mode(VfoSlot vfo, Mode mode, bool data, std::uint8_t filter)
 // The data of 21 00: the RIT/delta-TX offset as 10 Hz|1 Hz, 1 kHz|100 Hz BCD pairs and a sign
 // byte (00 up, 01 down); -9999..9999 Hz.
 std::array<std::uint8_t, 3> encode_rit_offset(int hz);
+// The offset those three bytes carry; nothing when a digit is not decimal or the sign byte is
+// neither 00 nor 01.
+std::optional<int> decode_rit_offset(std::span<const std::uint8_t, 3> bytes);
 
 // Whether a candidate frame (FE FE ... FD) comes from the radio (at `radio`, its CI-V address)
 // to us or to everyone.

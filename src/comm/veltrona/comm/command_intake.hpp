@@ -30,6 +30,8 @@ class CommandIntake {
   // or VFO command; a control with a set of that control.
   bool vfo_change_waiting() const;
   bool control_change_waiting(ControlId id) const;
+  // A RIT or delta-TX offset or switch waits.
+  bool rit_change_waiting() const;
 
  private:
   bool unkey_waiting_ = false;

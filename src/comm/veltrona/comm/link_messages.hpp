@@ -252,6 +252,19 @@ struct Refused {
 struct Awake {
   bool operator==(const Awake&) const = default;
 };
+// The offset RIT and delta-TX share (21 00), -9999..9999 Hz, and each one's switch (21 01, 21 02).
+struct RitOffset {
+  int hz;
+  bool operator==(const RitOffset&) const = default;
+};
+struct Rit {
+  bool on;
+  bool operator==(const Rit&) const = default;
+};
+struct Xit {
+  bool on;
+  bool operator==(const Xit&) const = default;
+};
 }  // namespace event
 
 using LinkEvent =
@@ -261,9 +274,10 @@ using LinkEvent =
                  event::Attenuator, event::Agc, event::Tuner, event::NoiseBlanker,
                  event::NoiseReduction, event::NoiseBlankerLevel, event::NoiseReductionLevel,
                  event::Scope, event::UsbRxLevel, event::UsbTxLevel, event::LinkLost,
-                 event::GuardianUnavailable, event::Refused, event::Awake>;
+                 event::GuardianUnavailable, event::Refused, event::Awake, event::RitOffset,
+                 event::Rit, event::Xit>;
 
-static_assert(std::variant_size_v<LinkEvent> == 28);
+static_assert(std::variant_size_v<LinkEvent> == 31);
 
 // The command that sets control `id` to `value`, and the event that reports it.
 RadioCommand control_command(ControlId id, std::uint8_t value);

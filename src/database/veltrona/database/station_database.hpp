@@ -44,6 +44,16 @@ struct EibiEntry {
   friend bool operator==(const EibiEntry&, const EibiEntry&) = default;
 };
 
+// One band's place in the band stack: where its button returns.
+struct BandStackEntry {
+  std::string band;  // the button's name
+  std::uint64_t frequency = 0;
+  Mode mode = Mode::Usb;
+  bool is_data = false;
+  std::uint8_t filter = 1;
+  friend bool operator==(const BandStackEntry&, const BandStackEntry&) = default;
+};
+
 using SettingsMap = std::unordered_map<std::string, std::string>;
 using SettingsBatch = std::vector<std::pair<std::string, std::string>>;
 
@@ -83,6 +93,12 @@ class StationDatabase {
   Result<int> insert_memory(const MemoryEntry& entry) const;  // entry.id is ignored
   Result<int> update_memory(const MemoryEntry& entry) const;  // by entry.id
   Result<int> delete_memory(std::int32_t id) const;
+
+  // The band stack's rows; rows that cannot be read (an unknown mode, a filter out of 1..3) are
+  // left out, and a table that cannot be read gives none.
+  std::vector<BandStackEntry> load_band_stack() const;
+  // Inserts or replaces the band's row.
+  Status save_band_stack_entry(const BandStackEntry& entry) const;
 
   SettingsMap load_settings() const;  // empty when the table cannot be read
   // The same pairs, or why the table could not be read at all.

@@ -5,8 +5,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 
-#include "veltrona/gui/cards/band_table.hpp"
+#include "veltrona/app/band_plan.hpp"
+#include "veltrona/gui/cards/frequency_text.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/layout.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
@@ -17,6 +19,18 @@ namespace {
 
 constexpr float kButtonHeight = 22.0f;
 
+Rgb family_colour(app::BandFamily family) {
+  switch (family) {
+    case app::BandFamily::Citizen:
+      return palette::kCitizenOrange;
+    case app::BandFamily::Pirate:
+      return palette::kPirateRed;
+    case app::BandFamily::Amateur:
+      break;
+  }
+  return palette::kBandBlue;
+}
+
 void caption(const char* text, Rgb colour, const Fonts& fonts) {
   ImGui::PushFont(fonts.bold);
   ImGui::TextColored(colour.vec4(), "%s", text);
@@ -26,14 +40,19 @@ void caption(const char* text, Rgb colour, const Fonts& fonts) {
 // Buttons `first` to `first + count - 1` of the band table on one row.
 void band_row(app::ControllerApp& app, std::size_t first, std::size_t count, float width,
               const Fonts& fonts) {
-  const std::span<const Band> bands = band_table().subspan(first, count);
+  const std::span<const app::Band> bands = app::band_table().subspan(first, count);
   bool first_button = true;
-  for (const Band& band : bands) {
+  for (const app::Band& band : bands) {
     if (!first_button) ImGui::SameLine();
     first_button = false;
-    if (panel_button(band.name, band.contains(app.vfo().frequency), band.colour, width,
-                     kButtonHeight, fonts))
-      app.tune_to(band.tune_hz, band.mode);
+    // A click returns where the operator last was on the band; a right-click to its default.
+    if (panel_button(band.name, band.contains(app.vfo().frequency), family_colour(band.family),
+                     width, kButtonHeight, fonts))
+      app::return_to_band(app, band);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) app::go_to_band_default(app, band);
+    if (ImGui::IsItemHovered() && !ImGui::IsMouseDown(ImGuiMouseButton_Left))
+      ImGui::SetTooltip("Clic droit : %s %s (par défaut)", dotted_frequency(band.tune_hz).c_str(),
+                        std::string(mode_text(band.mode)).c_str());
   }
 }
 

@@ -13,15 +13,21 @@ namespace veltrona::gui {
 
 namespace {
 
-void meter(const char* label, const MeterReading& reading, const Fonts& fonts) {
+constexpr const char* kNoReading = "—";
+
+// Offline, a meter reads "—" in the theme's disabled-text colour, label too, its bar unlit: the
+// last reading received is no longer the radio's.
+void meter(const char* label, const MeterReading& live_reading, bool live, const Fonts& fonts) {
+  const ImVec4 greyed = ImGui::GetStyle().Colors[ImGuiCol_TextDisabled];
+  const char* value = live ? live_reading.value_text.c_str() : kNoReading;
   ImGui::PushFont(fonts.bold_11);
-  ImGui::TextColored(palette::kLightText.vec4(), "%s", label);
-  const float value_width = ImGui::CalcTextSize(reading.value_text.c_str()).x;
+  ImGui::TextColored(live ? palette::kLightText.vec4() : greyed, "%s", label);
+  const float value_width = ImGui::CalcTextSize(value).x;
   same_line_right_aligned(value_width);
-  ImGui::TextColored(reading.colour.vec4(), "%s", reading.value_text.c_str());
+  ImGui::TextColored(live ? live_reading.colour.vec4() : greyed, "%s", value);
   ImGui::PopFont();
   vertical_gap(2.0f);
-  meter_bar(lit_segments(reading.fraction));
+  meter_bar(live ? lit_segments(live_reading.fraction) : 0);
 }
 
 }  // namespace
@@ -35,16 +41,17 @@ void draw_meter_card(const PanelContext& context, float width) {
   ImGui::TextColored(palette::kSectionCaption.vec4(), "MÉTROLOGIE");
   ImGui::PopFont();
   vertical_gap(6.0f);
+  const bool live = app.connected();
   if (!app.ptt_active) {
-    meter("Indicateur Signal (S-Meter / RX)", s_meter_reading(app.s_meter), fonts);
+    meter("Indicateur Signal (S-Meter / RX)", s_meter_reading(app.s_meter), live, fonts);
   } else {
-    meter("Puissance Émission (PO)", power_reading(app.po_meter), fonts);
+    meter("Puissance Émission (PO)", power_reading(app.po_meter), live, fonts);
     vertical_gap(6.0f);
-    meter("Rapport d'Ondes Stationnaires (SWR)", swr_reading(app.swr_meter), fonts);
+    meter("Rapport d'Ondes Stationnaires (SWR)", swr_reading(app.swr_meter), live, fonts);
     vertical_gap(6.0f);
-    meter("Contrôle ALC", alc_reading(app.alc_meter), fonts);
+    meter("Contrôle ALC", alc_reading(app.alc_meter), live, fonts);
     vertical_gap(6.0f);
-    meter("Taux de Compression (COMP)", compression_reading(app.comp_meter), fonts);
+    meter("Taux de Compression (COMP)", compression_reading(app.comp_meter), live, fonts);
   }
   ImGui::PopStyleVar();
 }

@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "veltrona/gui/cards/band_table.hpp"
+#include "veltrona/app/band_plan.hpp"
 #include "veltrona/gui/cards/bands_tab.hpp"
 #include "veltrona/gui/cards/eibi_tab.hpp"
 #include "veltrona/gui/cards/memory_tab.hpp"
@@ -29,7 +29,7 @@ void draw_notebook(const PanelContext& context, float width) {
   app::ControllerApp& app = context.app;
   const Card card("##notebook_card", width);
   const Tab tabs[] = {
-      {in_any_band(app.vfo().frequency) ? "BANDES ★###tab_bands" : "BANDES ###tab_bands",
+      {app::in_any_band(app.vfo().frequency) ? "BANDES ★###tab_bands" : "BANDES ###tab_bands",
        draw_bands_tab},
       {"MEM.###tab_memories", draw_memory_tab},
       {"EIBI###tab_eibi", draw_eibi_tab},

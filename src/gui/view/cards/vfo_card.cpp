@@ -11,7 +11,9 @@
 #include <string>
 
 #include "veltrona/app/panel_actions.hpp"
+#include "veltrona/app/vfo_rows.hpp"
 #include "veltrona/gui/cards/frequency_text.hpp"
+#include "veltrona/gui/cards/rit_row.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/card.hpp"
 #include "veltrona/gui/widgets/digit_readout.hpp"
@@ -81,9 +83,9 @@ bool vfo_row(const PanelContext& context, std::uint8_t vfo, float width) {
   same_line_gap(6.0f);
   coloured_text(fonts.bold_13, palette::kWhite, dotted_frequency(set.frequency) + " MHz");
   ImGui::SameLine();
-  coloured_text(
-      fonts.regular_10, palette::kGreyText,
-      "[" + std::string(mode_text(set.mode)) + " / FIL" + std::to_string(set.filter) + "]");
+  coloured_text(fonts.regular_10, palette::kGreyText,
+                "[" + app::vfo_mode_label(set) + " / FIL" + std::to_string(set.filter) + "]");
+  vfo_role_tag(context, vfo);
   // The row's right end holds "actif" or "Activer", whichever the row is showing; both rows decide
   // with the wider of the two, so that switching VFOs does not change their layout.
   ImGui::PushFont(fonts.italic_10);
@@ -198,7 +200,9 @@ void draw_vfo_card(const PanelContext& context, float width) {
     if (vfo_row(context, 1, inner)) activate = 1;
     vertical_gap(8.0f);
     readout(context, inner);
-    vertical_gap(12.0f);
+    vertical_gap(6.0f);
+    draw_rit_row(context, inner);
+    vertical_gap(8.0f);
     knob(app);
     vertical_gap(10.0f);
     horizontal_separator(6.0f);

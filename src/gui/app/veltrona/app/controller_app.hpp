@@ -20,6 +20,7 @@
 #include "veltrona/app/csv_pending.hpp"
 #include "veltrona/app/keying.hpp"
 #include "veltrona/app/reconnection.hpp"
+#include "veltrona/app/rit.hpp"
 #include "veltrona/app/settings_autosave.hpp"
 #include "veltrona/app/wiki_text.hpp"
 #include "veltrona/channel.hpp"
@@ -126,6 +127,11 @@ struct ControllerApp : comm::RadioControls {
   bool vfo_hovered = false;
   float knob_angle = 0.0f;
   float knob_drag_rest = 0.0f;
+  // RIT and delta-TX as the radio reported them last (rit.hpp); the window and the network
+  // clients change them alike.
+  RitState rit;
+  // Where each band button returns (band_plan.hpp), as memories.db keeps it.
+  std::vector<database::BandStackEntry> band_stack;
 
   // Transmit and meters.
   bool tx_lock = false;
