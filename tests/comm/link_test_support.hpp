@@ -66,6 +66,8 @@ inline bool is_poll(const Bytes& frame) {
       return sub == 0x02 || sub == 0x12 || sub == 0x22 || sub == 0x40;
     case 0x1C:
       return sub == 0x00 || sub == 0x01;
+    case 0x21:  // the RIT / delta-TX offset, RIT, delta-TX
+      return sub == 0x00 || sub == 0x01 || sub == 0x02;
     case 0x25:  // either VFO's frequency
     case 0x26:  // either VFO's mode, data mode and filter
       return sub == 0x00 || sub == 0x01;

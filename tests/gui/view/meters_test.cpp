@@ -203,17 +203,19 @@ TEST(MeterCard, OfflineMetersAreGreyedAndReadADash) {
     scene.app.*meter.field = c.raw;
     scene.settle();
     const ImU32 greyed =
-        ImGui::ColorConvertFloat4ToU32(scene.ui.context().Style.Colors[ImGuiCol_TextDisabled]);
-    const auto value = value_text(scene, meter.label);
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->utf8, "—");
-    EXPECT_EQ(value->colour, greyed);
-    const auto label = scene.ui.drawn().find_text(meter.label);
-    ASSERT_TRUE(label.has_value());
-    EXPECT_EQ(label->colour, greyed);
-    const Box bar = bar_below(scene, meter.label);
+        ImGui::ColorConvertFloat4ToU32(ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
+    // Label and value in one colour read back as one line of text.
+    std::optional<DrawnText> line;
+    for (const DrawnText& text : scene.ui.drawn().texts())
+      if (text.utf8.starts_with(meter.label)) line = text;
+    ASSERT_TRUE(line.has_value());
+    EXPECT_TRUE(line->utf8.ends_with(" —")) << line->utf8;
+    EXPECT_EQ(line->colour, greyed);
+    const Box below{ImVec2(line->box.min.x - 2, line->box.max.y),
+                    ImVec2(line->box.min.x + 395, line->box.max.y + 20)};
+    EXPECT_TRUE(scene.ui.drawn().has_colour(IM_COL32(18, 18, 22, 255), below)) << "the bar";
     for (const ImU32 lit : lit_colours)
-      EXPECT_FALSE(scene.ui.drawn().has_colour(lit, bar));
+      EXPECT_FALSE(scene.ui.drawn().has_colour(lit, below));
     // Connected again, the same reading is the radio's and shows as such.
     scene.connect();
     scene.settle();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "radio_journey.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool shows_text(const UiHarness& ui, std::string_view text) {
+bool shows_text(const UiHarness& ui, const std::string& text) {
   return ui.drawn().find_text(text).has_value();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "veltrona/gui/panel_context.hpp"
+#include "veltrona/gui/widgets/rgb.hpp"
 
 namespace veltrona::gui {
 
