@@ -213,6 +213,32 @@ TEST(Bands, ButtonTunesWithItsModeKeepingFilterAndData) {
   EXPECT_TRUE(scene.lit("30m", kBandBlue));
 }
 
+// A band button returns where the operator last was on its band; a right-click to its default.
+TEST(Bands, ButtonReturnsToTheLastPlaceOnItsBandAndRightClickToItsDefault) {
+  PanelScene scene;
+  scene.connect();
+  scene.app.vfos[0] = VfoState{14'074'000, Mode::Usb, 2, true};
+  scene.settle();
+  scene.click("40m");
+  EXPECT_EQ(scene.app.vfo().frequency, 7'100'000u);
+  scene.app.vfos[0] = VfoState{7'030'000, Mode::Cw, 3, false};
+  scene.click("20m");
+  EXPECT_EQ(scene.app.vfo(), (VfoState{14'074'000, Mode::Usb, 2, true}));
+  (void)scene.sent();
+  scene.ui.move_mouse(scene.box_of("20m").centre());
+  scene.frame();
+  scene.ui.mouse_down(1);
+  scene.frame();
+  scene.ui.mouse_up(1);
+  scene.frame();
+  EXPECT_EQ(scene.app.vfo().frequency, 14'200'000u);
+  EXPECT_EQ(scene.app.vfo().mode, Mode::Usb);
+  EXPECT_EQ(scene.sent(), (Commands{cmd::SetFrequency{14'200'000}, cmd::SetMode{Mode::Usb, 2},
+                                    cmd::SetDataMode{true, 2}}));
+  scene.click("40m");
+  EXPECT_EQ(scene.app.vfo(), (VfoState{7'030'000, Mode::Cw, 3, false}));
+}
+
 TEST(Notebook, TabsSelectTheBodyAndSendNothing) {
   PanelScene scene;
   scene.connect();
