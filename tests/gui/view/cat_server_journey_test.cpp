@@ -417,6 +417,7 @@ TEST(CatJourney, TwoClientsAtOnceAndNothingMalformedReachesTheRadio) {
   const auto settled = std::chrono::steady_clock::now() + 500ms;  // the last queued commands
   journey.frames_until([&] { return std::chrono::steady_clock::now() > settled; });
   journey.radio->clear_log();
+  const std::uint8_t af_gain = app.af_gain;  // the radio's own, read at connect
   LoopbackClient client(journey.port());
   for (const std::string& line :
        {std::string(4000, 'F'), std::string("F \x01\xff", 4), std::string("F"),
@@ -433,7 +434,7 @@ TEST(CatJourney, TwoClientsAtOnceAndNothingMalformedReachesTheRadio) {
     EXPECT_FALSE(command[0] == 0x14 && command.size() > 2) << "a level set";
   }
   EXPECT_FALSE(app.ptt_active);
-  EXPECT_EQ(app.af_gain, 60);
+  EXPECT_EQ(app.af_gain, af_gain);
 }
 
 TEST(CatJourney, TheCommunicationWindowSharesTheRadio) {

@@ -11,13 +11,18 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "../app/app_fixture.hpp"
 #include "support/fake_texture_service.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
+#include "veltrona/gui/widgets/frequency_scale.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
 #include "veltrona/testing/ui_harness.hpp"
 
@@ -328,6 +333,76 @@ TEST(ScopeWindow, ClickTunesToTheFrequencyUnderThePointerOnTheRadiosOwnScale) {
                              (x - waterfall.min.x) / waterfall.width();
     EXPECT_NEAR(static_cast<double>(scene.app.vfo().frequency), under, 10.0);
     EXPECT_EQ(scene.app.vfo().frequency % 10, 0u);
+  }
+}
+
+// The scale under the spectrum names round kHz steps of the picture's edges, and a click on the
+// waterfall straight under a label tunes to the frequency it names: the radio's centre mode, its
+// fixed mode, and before any sweep told the edges (the span box's width around the VFO).
+TEST(ScopeWindow, TheScaleUnderTheSpectrumNamesWhereAClickTunes) {
+  struct Case {
+    const char* what;
+    std::optional<comm::event::ScopeGeometry> geometry;
+    std::vector<std::string> labels;  // some of the labels drawn, left to right
+    const char* clicked;
+    std::uint64_t tuned;
+  };
+  const Case cases[] = {
+      {"centre +-5 kHz",
+       comm::event::ScopeGeometry{false, 14'069'000, 14'079'000, 5'000, false},
+       {"14070", "14074", "14078"},
+       "14076",
+       14'076'000},
+      {"fixed 7.000 to 7.300 MHz",
+       comm::event::ScopeGeometry{true, 7'000'000, 7'300'000, 0, false},
+       {"7000", "7100", "7300"},
+       "7100",
+       7'100'000},
+      {"no sweep yet: +-50 kHz around 14.074 MHz",
+       std::nullopt,
+       {"14040", "14080", "14120"},
+       "14040",
+       14'040'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopeScene scene;
+    scene.link.emplace(scene.app);
+    scene.app.vfos[0].frequency = 14'074'000;
+    scene.app.scope.scope_span = 100'000;
+    scene.app.scope_geometry = c.geometry;
+    scene.open_window();
+    const Box spectrum = scene.spectrum(), waterfall = scene.waterfall();
+    // The labels share one line of text; each stands centred on its tick.
+    const Box under{ImVec2(spectrum.min.x - 1, spectrum.max.y),
+                    ImVec2(spectrum.max.x + 1, waterfall.min.y)};
+    std::vector<std::string> names;
+    for (const DrawnText& t : scene.ui.drawn().texts_in(under)) {
+      if (t.colour != gui::kScaleLabel.packed()) continue;
+      std::istringstream words(t.utf8);
+      for (std::string word; words >> word;)
+        names.push_back(word);
+    }
+    std::vector<float> ticks;
+    for (const ImVec2& corner : scene.ui.drawn().vertices_of(gui::kScaleTick.packed(), under))
+      if (ticks.empty() || std::fabs(corner.x - ticks.back()) > 2.0f) ticks.push_back(corner.x);
+    ASSERT_EQ(names.size(), ticks.size());
+    for (const std::string& text : c.labels)
+      EXPECT_NE(std::find(names.begin(), names.end(), text), names.end()) << text;
+    EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
+    const auto at = std::find(names.begin(), names.end(), c.clicked);
+    ASSERT_NE(at, names.end());
+    // The tick's rectangle is one point wide: its centre is half a point right of its left edge.
+    const float x = ticks[static_cast<std::size_t>(at - names.begin())] + 0.5f;
+    scene.ui.click_at(ImVec2(x, waterfall.centre().y), scene.body());
+    // Within two points of the label's centre on the radio's scale; before any sweep a click
+    // tunes to a whole kHz, so exactly there.
+    const double tolerance =
+        c.geometry ? 2.0 * static_cast<double>(c.geometry->highest_hz - c.geometry->lowest_hz) /
+                         waterfall.width()
+                   : 0.0;
+    EXPECT_NEAR(static_cast<double>(scene.app.vfo().frequency), static_cast<double>(c.tuned),
+                tolerance);
   }
 }
 

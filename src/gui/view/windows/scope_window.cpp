@@ -1,6 +1,6 @@
 // The floating window "Analyseur de Spectre & Waterfall": the radio's scope output switched on
-// and off, the radio's span shown and set, the waterfall colours, the live spectrum and the
-// waterfall, and tuning by a click into the waterfall.
+// and off, the radio's span shown and set, the waterfall colours, the live spectrum over its
+// frequency scale and the waterfall, and tuning by a click into the waterfall.
 #include "veltrona/gui/windows/scope_window.hpp"
 
 #include <imgui.h>
@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/gui/texture_service.hpp"
 #include "veltrona/gui/waterfall_upload.hpp"
+#include "veltrona/gui/widgets/frequency_scale.hpp"
 #include "veltrona/gui/widgets/layout.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
 #include "veltrona/gui/widgets/scope_views.hpp"
 #include "veltrona/scope/click_to_tune.hpp"
+#include "veltrona/scope/frequency_scale.hpp"
 #include "veltrona/scope/palette.hpp"
 
 namespace veltrona::gui {
@@ -83,6 +86,20 @@ void control_row(app::ControllerApp& app, const Fonts& fonts) {
   }
 }
 
+// The frequency scale for the picture's edges, with as many labels as fit with room between.
+void scale_under_spectrum(const app::ControllerApp& app, const Fonts& fonts) {
+  ImGui::PushFont(fonts.regular_11);
+  const float room = ImGui::CalcTextSize("00000").x * 1.8f;
+  const auto most = static_cast<std::size_t>(std::max(ImGui::GetContentRegionAvail().x, 0.0f) /
+                                             std::max(room, 1.0f));
+  const auto [lowest, highest] = shown_edges(app);
+  std::vector<ScaleLabel> labels;
+  for (const scope::ScaleMark& mark : scope::scale_marks(lowest, highest, most))
+    labels.push_back({mark.fraction, scope::scale_label(mark.hz)});
+  frequency_scale(labels);
+  ImGui::PopFont();
+}
+
 void colour_settings(scope::ScopeState& scope) {
   if (!ImGui::CollapsingHeader("⚙ Réglages Cascade & Couleurs")) return;
   ImGui::AlignTextToFramePadding();
@@ -133,6 +150,13 @@ std::string span_text(std::uint32_t span) {
   return text;
 }
 
+std::pair<std::uint64_t, std::uint64_t> shown_edges(const app::ControllerApp& app) {
+  if (app.scope_geometry) return {app.scope_geometry->lowest_hz, app.scope_geometry->highest_hz};
+  const std::uint64_t half = app.scope.scope_span / 2;
+  const std::uint64_t centre = app.vfo().frequency;
+  return {centre > half ? centre - half : 0, centre + half};
+}
+
 void tune_from_waterfall(app::ControllerApp& app, float fraction) {
   const auto& geometry = app.scope_geometry;
   const std::uint64_t target =
@@ -167,7 +191,8 @@ void draw_scope_window(const PanelContext& context, bool& open) {
   // one the next frame shows.
   heading(context.fonts, "Spectre FFT en Temps Réel");
   std::optional<float> marker = draw_spectrum(scope.spectrum, scope.marker);
-  gap(6.0f);
+  scale_under_spectrum(app, context.fonts);
+  gap(2.0f);
   heading(context.fonts, "Historique Cascade (Waterfall) - Cliquer pour accorder");
   if (scope.texture && context.textures != nullptr) {
     const WaterfallViewResult view =
