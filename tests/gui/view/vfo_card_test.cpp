@@ -199,7 +199,7 @@ TEST(VfoButtons, ActivateSwapAndEqualizeCopyTheirSetsAndSend) {
     EXPECT_EQ(scene.sent(), (std::vector<comm::RadioCommand>{cmd::SelectVfo{1}}));
     scene.frame();
     EXPECT_TRUE(scene.ui.drawn().find_text("07.100.000 MHz").has_value());
-    EXPECT_TRUE(scene.ui.drawn().find_text("[LSB / FIL3]").has_value());
+    EXPECT_TRUE(scene.ui.drawn().find_text("[LSB-D / FIL3]").has_value());
   }
   {
     SCOPED_TRACE("A / B from B: the contents exchanged, B still selected (as the radio does)");
