@@ -302,6 +302,7 @@ TEST(TransmitRow, KeyedByTheButtonStaysKeyedWhenSpaceIsLetGo) {
 
 TEST(GainsOpeningCard, ButtonInvertsTheWindowFlagAndLights) {
   PanelScene scene;
+  scene.connect();  // the meter's label then reads apart from its value
   scene.settle();
   const Box button = scene.box_of("REGLAGES GAINS & PUISSANCE");
   EXPECT_FLOAT_EQ(button.height(), 26.0f);
