@@ -747,13 +747,14 @@ std::vector<std::string> thread_ids() {
   return ids;
 }
 
-// Times the thread has been switched out (it waited, or was preempted): one per wake-up.
+// Times the thread has waited (and so was woken again): its voluntary context switches. Being
+// preempted on a loaded machine does not count.
 long switches_of(const std::string& thread) {
   std::ifstream status("/proc/self/task/" + thread + "/status");
   long total = 0;
   std::string line;
   while (std::getline(status, line)) {
-    if (line.find("ctxt_switches:") == std::string::npos) continue;
+    if (!line.starts_with("voluntary_ctxt_switches:")) continue;
     total += std::stol(line.substr(line.find(':') + 1));
   }
   return total;

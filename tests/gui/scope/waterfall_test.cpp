@@ -25,8 +25,9 @@ Rgba colour_of(const ScopeState& scope, std::uint8_t value) {
 
 // Every pixel of image row y, compared with one colour.
 bool row_is(const ScopeState& scope, std::size_t y, Rgba colour) {
+  const std::vector<Rgba> image = shown_image(scope);
   for (std::size_t x = 0; x < scope.scope_waterfall_width; ++x) {
-    if (!(shown_image(scope)[y * scope.scope_waterfall_width + x] == colour)) return false;
+    if (!(image[y * scope.scope_waterfall_width + x] == colour)) return false;
   }
   return true;
 }
