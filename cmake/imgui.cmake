@@ -28,7 +28,7 @@ add_library(imgui_glfw_gl3 STATIC
   ${VELTRONA_IMGUI_DIR}/backends/imgui_impl_glfw.cpp
   ${VELTRONA_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
 target_include_directories(imgui_glfw_gl3 SYSTEM PUBLIC ${VELTRONA_IMGUI_DIR}/backends)
-target_link_libraries(imgui_glfw_gl3 PUBLIC imgui PkgConfig::GLFW OpenGL::GL ${CMAKE_DL_LIBS})
+target_link_libraries(imgui_glfw_gl3 PUBLIC imgui ${VELTRONA_GLFW} OpenGL::GL ${CMAKE_DL_LIBS})
 # Dear ImGui 1.86's bundled OpenGL loader declares its table of 54 entry points as ptr[53] and
 # fills it through the union's larger struct view; harmless, but the bounds sanitiser (rightly)
 # stops on it. Fixed upstream in later releases; here that one file skips the bounds check.

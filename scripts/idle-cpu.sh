@@ -19,7 +19,7 @@ cat > "$work/measure.sh" <<INNER
 #!/usr/bin/env bash
 set -euo pipefail
 cd "$work"
-"$build/src/main/veltrona" &
+"$build/src/main/veltrona" --data-dir "$work" &
 pid=\$!
 ticks() { awk '{print \$14 + \$15}' /proc/\$pid/stat; }
 sleep $settle

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Veltrona (Release, in build/) and starts it from the repository root, where it keeps
-# memories.db, info.txt, waterfall_history.bin and veltrona_ui.ini. The simulated IC-7300 runs
-# beside it on a pseudo-terminal reachable as /tmp/veltrona-ic7300, and is stopped when the
-# program ends.
+# Builds Veltrona (Release, in build/) and starts it keeping its files in the repository root
+# (--data-dir): memories.db, info.txt, waterfall_history.bin, veltrona_ui.ini... The simulated
+# IC-7300 runs beside it on a pseudo-terminal reachable as /tmp/veltrona-ic7300, and is stopped
+# when the program ends.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -19,5 +19,5 @@ trap 'kill "$simulator" 2>/dev/null || true; wait "$simulator" 2>/dev/null || tr
 echo "Simulated IC-7300 ready: type /tmp/veltrona-ic7300 into \"Port Manuel :\" (Configuration COM)."
 
 status=0
-"$here/build/src/main/veltrona" || status=$?
+"$here/build/src/main/veltrona" --data-dir "$here" "$@" || status=$?
 exit "$status"

@@ -2,6 +2,8 @@
 # Installs everything Veltrona needs on a Debian 12 machine, idempotently:
 # Debian packages, and Dear ImGui 1.86 unpacked from Debian's own source package into .deps/
 # (outside version control), which the build compiles with 32-bit characters and FreeType.
+# The source-package entries it enables also serve scripts/build-windows.sh, which builds the
+# Windows program's libraries from Debian's sources into .deps/mingw/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -11,7 +13,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-symbola
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool mesa-utils libpng-dev g++-mingw-w64-x86-64 python3 dpkg-dev
-  libhamlib-utils locales openbox
+  libhamlib-utils locales openbox lintian appstream x11-apps
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix tcl wine wine64 nsis
 )
 
 sudo_cmd=()
@@ -41,6 +44,11 @@ imgui_dir="$here/.deps/imgui"
 need_update=0
 [ ${#missing[@]} -eq 0 ] || need_update=1
 [ -f "$imgui_dir/imgui.h" ] || { ensure_deb_src || true; need_update=1; }
+# The Windows libraries are built from source packages: their lists must be there.
+if ! compgen -G '/var/lib/apt/lists/*_source_Sources*' >/dev/null; then
+  ensure_deb_src || true
+  need_update=1
+fi
 
 if [ "$need_update" -eq 1 ]; then
   "${sudo_cmd[@]}" apt-get update -qq

@@ -1,7 +1,8 @@
 // The CAT server over loopback. Round trips of "f" (answered by the serving thread from the
 // published state) and "F" (handed to a GUI stand-in that applies and answers at once, as the
 // frame cycle does when its frame comes): median and 99th percentile of 1000 requests. Then the
-// serving thread's own processor time while two clients poll "f" every 100 ms for 10 s.
+// serving thread's own processor time while two clients poll "f" every 100 ms for 10 s, and
+// the round trips of 32 clients polling "f" and "F" at 10 Hz.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -147,6 +148,62 @@ void BM_ServerCpuTwoClientsPolling(benchmark::State& state) {
   state.counters["server_thread_cpu_percent"] = percent;
 }
 BENCHMARK(BM_ServerCpuTwoClientsPolling)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A full house: 32 clients, each asking "f" and then "F" ten times a second for 10 s, as
+// digital-mode programs poll. Median, 99th percentile and worst round trip of each.
+void BM_ThirtyTwoPollersAtTenHertz(benchmark::State& state) {
+  auto server = start_server();
+  if (!server) {
+    state.SkipWithError("no server");
+    return;
+  }
+  StandInGui gui(*server);
+  constexpr int kPollers = 32;
+  std::vector<std::vector<double>> reads(kPollers), sets(kPollers);
+  std::atomic<int> unanswered{0};
+  for (auto _ : state) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> pollers;
+    for (int p = 0; p < kPollers; ++p) {
+      pollers.emplace_back([&, p] {
+        LoopbackClient client(server->port());
+        const auto timed = [&](const std::string& request, std::vector<double>& into) {
+          const auto start = std::chrono::steady_clock::now();
+          if (!client.ask(request)) ++unanswered;
+          into.push_back(
+              std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                  .count());
+        };
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; !stop; ++i) {
+          timed("f", reads[p]);
+          timed("F " + std::to_string(14'074'000 + i % 2), sets[p]);
+          next += 100ms;
+          std::this_thread::sleep_until(next);
+        }
+      });
+    }
+    std::this_thread::sleep_for(10s);
+    stop = true;
+    for (std::thread& poller : pollers)
+      poller.join();
+  }
+  const auto report = [&](const std::vector<std::vector<double>>& per_client, const char* name) {
+    std::vector<double> all;
+    for (const auto& one : per_client)
+      all.insert(all.end(), one.begin(), one.end());
+    std::sort(all.begin(), all.end());
+    if (all.empty()) return;
+    state.counters[std::string(name) + "_count"] = static_cast<double>(all.size());
+    state.counters[std::string(name) + "_median_us"] = all[all.size() / 2];
+    state.counters[std::string(name) + "_p99_us"] = all[all.size() * 99 / 100];
+    state.counters[std::string(name) + "_max_us"] = all.back();
+  };
+  report(reads, "f");
+  report(sets, "F");
+  state.counters["unanswered"] = unanswered.load();
+}
+BENCHMARK(BM_ThirtyTwoPollersAtTenHertz)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,24 +26,36 @@ constexpr std::size_t kInputLimit = 4 * (kMaxLineLength + 2);
 constexpr std::size_t kLinesPerPass = 64;
 constexpr int kAcceptsPerPass = 16;
 constexpr auto kLongestWait = std::chrono::milliseconds(250);
+// Connections the system holds for the server between two passes: a burst of clients (a
+// logging program and its helpers all starting at once) is not turned away.
+constexpr int kListenBacklog = 128;
 
 struct Waiting {
   std::uint64_t ticket;
   Clock::time_point deadline;
   ResponseForm form;
+  std::optional<bool> keys;  // a keying (true) or an unkey (false)
 };
 
 struct Client {
   ClientId id;
   net::Socket socket;
   std::string input;
-  bool discarding = false;  // inside an over-long line: dropped up to its end
+  bool discarding = false;        // inside an over-long line: dropped up to its end
+  std::deque<ParsedLine> queued;  // the rest of a line of several commands
+  ClientFacts facts;
   std::string output;
   std::optional<Waiting> waiting;
   Clock::time_point last_heard;
   bool silence_reported = false;
-  bool closing = false;  // close once the output is written
-  bool dead = false;     // close now
+  // Its last keying set went through and no unkey since: it is never closed to make room.
+  bool keying = false;
+  bool input_ended = false;  // it sent all it will: answered, then closed
+  bool closing = false;      // close once the output is written
+  bool dead = false;         // close now
+
+  // Nothing under way for it: no set waiting, nothing queued, nothing unsent.
+  bool idle() const { return !waiting && queued.empty() && output.empty() && input.empty(); }
 };
 
 }  // namespace
@@ -66,6 +79,7 @@ struct CatServer::Impl {
 
   std::atomic<bool> stop{false};
   std::atomic<std::size_t> clients_connected{0};
+  std::atomic<std::size_t> clients_refused{0};
   std::thread thread;
 
   // Serving thread only.
@@ -91,9 +105,13 @@ struct CatServer::Impl {
 
   void run();
   void accept_clients();
+  bool make_room();
   void read_from(Client& client, Clock::time_point now);
   void handle_lines(Client& client, const CatSnapshot& state, Clock::time_point now);
   void handle_line(Client& client, std::string_view line, const CatSnapshot& state,
+                   Clock::time_point now);
+  void run_queued(Client& client, const CatSnapshot& state, Clock::time_point now);
+  void run_command(Client& client, ParsedLine& parsed, const CatSnapshot& state,
                    Clock::time_point now);
   void queue_output(Client& client, std::string_view text) const;
   void write_to(Client& client) const;
@@ -127,11 +145,33 @@ void CatServer::Impl::write_to(Client& client) const {
   if (client.output.empty() && client.closing) client.dead = true;
 }
 
+// When every place is taken, the client that has been idle longest goes, unless it keys the
+// transmitter or has something under way. False when no one can go.
+bool CatServer::Impl::make_room() {
+  Client* longest_idle = nullptr;
+  for (Client& client : clients) {
+    if (client.dead || client.keying || !client.idle()) continue;
+    if (longest_idle == nullptr || client.last_heard < longest_idle->last_heard)
+      longest_idle = &client;
+  }
+  if (longest_idle == nullptr) return false;
+  longest_idle->dead = true;
+  drop_finished_clients();
+  return true;
+}
+
 void CatServer::Impl::accept_clients() {
   for (int i = 0; i < kAcceptsPerPass; ++i) {
     net::Socket socket = net::accept_client(listener);
     if (!socket.valid()) return;
-    if (clients.size() >= config.max_clients) continue;  // closed at once
+    if (clients.size() >= config.max_clients && !make_room()) {
+      // Told why before it is closed: a busy line, on its own, as an answer would be.
+      const std::string refusal = answer_status({}, kBusy);
+      (void)net::send_some(socket, refusal.data(), refusal.size());
+      clients_refused.fetch_add(1);
+      wake_gui.request_repaint();  // the window shows the refusals
+      continue;
+    }
     Client client;
     client.id = next_client++;
     client.socket = std::move(socket);
@@ -151,6 +191,9 @@ void CatServer::Impl::read_from(Client& client, Clock::time_point now) {
     client.input.append(buffer, got.bytes);
     client.last_heard = now;
     client.silence_reported = false;
+  } else if (got.outcome == net::Transfer::Ended) {
+    // A client that closed only its sending side still reads: what it asked is answered.
+    client.input_ended = true;
   } else if (got.outcome != net::Transfer::WouldBlock) {
     client.dead = true;
   }
@@ -158,15 +201,33 @@ void CatServer::Impl::read_from(Client& client, Clock::time_point now) {
 
 void CatServer::Impl::handle_line(Client& client, std::string_view line, const CatSnapshot& state,
                                   Clock::time_point now) {
-  ParsedLine parsed = parse_line(line);
+  for (ParsedLine& parsed : parse_commands(line))
+    client.queued.push_back(std::move(parsed));
+  run_queued(client, state, now);
+}
+
+// The client's commands in order; a set stops the run until it is answered.
+void CatServer::Impl::run_queued(Client& client, const CatSnapshot& state, Clock::time_point now) {
+  while (!client.queued.empty() && !client.waiting && !client.closing && !client.dead) {
+    ParsedLine parsed = std::move(client.queued.front());
+    client.queued.pop_front();
+    run_command(client, parsed, state, now);
+  }
+}
+
+void CatServer::Impl::run_command(Client& client, ParsedLine& parsed, const CatSnapshot& state,
+                                  Clock::time_point now) {
   std::visit(
       [&](auto& action) {
         using A = std::decay_t<decltype(action)>;
         if constexpr (std::is_same_v<A, CatRead>) {
-          queue_output(client, answer_read(action, parsed.form, state));
+          if (action.kind == ReadKind::CheckVfo) client.facts.checked_vfo = true;
+          queue_output(client, answer_read(action, parsed.form, state, client.facts));
         } else if constexpr (std::is_same_v<A, CatSet>) {
           const std::uint64_t ticket = next_ticket++;
-          client.waiting = Waiting{ticket, now + config.answer_limit, std::move(parsed.form)};
+          const auto* ptt = std::get_if<set::Ptt>(&action);
+          client.waiting = Waiting{ticket, now + config.answer_limit, std::move(parsed.form),
+                                   ptt ? std::optional<bool>(ptt->on) : std::nullopt};
           tell_gui(CatRequest{client.id, ticket, action});
         } else if constexpr (std::is_same_v<A, CatQuit>) {
           client.closing = true;
@@ -179,8 +240,9 @@ void CatServer::Impl::handle_line(Client& client, std::string_view line, const C
 
 void CatServer::Impl::handle_lines(Client& client, const CatSnapshot& state,
                                    Clock::time_point now) {
+  run_queued(client, state, now);
   for (std::size_t done = 0; done < kLinesPerPass; ++done) {
-    if (client.waiting || client.closing || client.dead) return;
+    if (client.waiting || !client.queued.empty() || client.closing || client.dead) break;
     const std::size_t end = client.input.find('\n');
     if (client.discarding) {
       if (end == std::string::npos) {
@@ -197,12 +259,16 @@ void CatServer::Impl::handle_lines(Client& client, const CatSnapshot& state,
         client.input.clear();
         client.discarding = true;
       }
-      return;
+      break;
     }
     const std::string line = client.input.substr(0, end);
     client.input.erase(0, end + 1);
     handle_line(client, line, state, now);
   }
+  // Its input has ended and every answer it can get is on its way: it goes.
+  if (client.input_ended && !client.waiting && client.queued.empty() &&
+      client.input.find('\n') == std::string::npos)
+    client.closing = true;
 }
 
 void CatServer::Impl::take_answers() {
@@ -218,6 +284,7 @@ void CatServer::Impl::take_answers() {
     }
     for (Client& client : clients) {
       if (client.waiting && client.waiting->ticket == ticket) {
+        if (client.waiting->keys && code == kOk) client.keying = *client.waiting->keys;
         queue_output(client, answer_status(client.waiting->form, code));
         client.waiting.reset();
       }
@@ -261,8 +328,10 @@ void CatServer::Impl::drop_finished_clients() {
 int CatServer::Impl::poll_timeout(Clock::time_point now) const {
   Clock::time_point next = now + kLongestWait;
   for (const Client& client : clients) {
-    if (!client.waiting && !client.closing && client.input.find('\n') != std::string::npos)
-      return 0;  // lines left over from a bounded pass
+    if (!client.waiting && !client.closing &&
+        (client.input.find('\n') != std::string::npos || !client.queued.empty() ||
+         client.input_ended))
+      return 0;  // lines left over from a bounded pass, or an ended input to finish
     if (client.waiting && client.waiting->deadline > now)
       next = std::min(next, client.waiting->deadline);
     if (silence_watched() && !client.silence_reported)
@@ -280,8 +349,10 @@ void CatServer::Impl::run() {
     entries.push_back({waker->waitable(), true, false});
     entries.push_back({listener.get(), true, false});
     for (const Client& client : clients) {
-      entries.push_back({client.socket.get(), !client.closing && client.input.size() < kInputLimit,
-                         !client.output.empty()});
+      entries.push_back(
+          {client.socket.get(),
+           !client.closing && !client.input_ended && client.input.size() < kInputLimit,
+           !client.output.empty()});
     }
     const bool polled_well = net::poll_sockets(entries, poll_timeout(Clock::now()));
     if (stop.load()) break;
@@ -321,7 +392,7 @@ Result<std::unique_ptr<CatServer>> CatServer::start(const CatServerConfig& confi
   auto impl = std::make_unique<Impl>(config, std::move(wake_gui), make_channel<CatMessage>());
   if (!impl->sockets.failure().empty())
     return Error{"écoute impossible : " + impl->sockets.failure()};
-  Result<net::Socket> listener = net::listen_on(config.address, config.port, 8);
+  Result<net::Socket> listener = net::listen_on(config.address, config.port, kListenBacklog);
   if (!listener) return Error{listener.error()};
   impl->listener = std::move(listener).value();
   impl->bound_port = net::local_port(impl->listener);
@@ -369,6 +440,12 @@ void CatServer::publish(const CatSnapshot& state) {
 
 std::size_t CatServer::client_count() const {
   return impl_->clients_connected.load();
+}
+std::size_t CatServer::refused_count() const {
+  return impl_->clients_refused.load();
+}
+std::size_t CatServer::capacity() const {
+  return impl_->config.max_clients;
 }
 std::uint16_t CatServer::port() const {
   return impl_->bound_port;

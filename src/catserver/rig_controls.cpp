@@ -36,6 +36,8 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
       {CatSwitch::NoiseBlanker, "NB", 1},
       {CatSwitch::NoiseReduction, "NR", 9},
       {CatSwitch::Tuner, "TUNER", 30},
+      {CatSwitch::Rit, "RIT", 24},
+      {CatSwitch::Xit, "XIT", 31},
   }};
   return table;
 }
@@ -99,7 +101,8 @@ std::optional<std::uint8_t> from_client(const LevelInfo& info, double value) {
   switch (info.scale) {
     case LevelScale::Fraction:
       if (value < 0.0 || value > 1.0) return std::nullopt;
-      return static_cast<std::uint8_t>(std::lround(value * 255.0));
+      // Cut, not rounded, as Hamlib's own IC-7300 rig does: 0.5 is 127, read back 0.498039.
+      return static_cast<std::uint8_t>(value * 255.0);
     case LevelScale::PreampStage:
       if (!whole || value < 0.0 || value > 2.0) return std::nullopt;
       return static_cast<std::uint8_t>(value);

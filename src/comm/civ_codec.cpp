@@ -75,4 +75,24 @@ std::optional<std::uint8_t> read_level(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint8_t>(value);
 }
 
+std::array<std::uint8_t, 6> encode_vfo_frequency(std::uint8_t which, std::uint64_t hz) {
+  const std::array<std::uint8_t, 5> digits = encode_frequency(hz);
+  return {which, digits[0], digits[1], digits[2], digits[3], digits[4]};
+}
+
+std::array<std::uint8_t, 4> encode_vfo_mode(std::uint8_t which, Mode mode, bool data,
+                                            std::uint8_t filter) {
+  return {which, static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(data ? 0x01 : 0x00),
+          filter};
+}
+
+std::array<std::uint8_t, 3> encode_rit_offset(int hz) {
+  const unsigned size = static_cast<unsigned>(std::min(hz < 0 ? -hz : hz, 9999));
+  const auto pair = [](unsigned high, unsigned low) {
+    return static_cast<std::uint8_t>(high << 4 | low);
+  };
+  return {pair(size / 10 % 10, size % 10), pair(size / 1000 % 10, size / 100 % 10),
+          static_cast<std::uint8_t>(hz < 0 ? 0x01 : 0x00)};
+}
+
 }  // namespace veltrona::comm

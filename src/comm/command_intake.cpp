@@ -15,7 +15,9 @@ namespace cmd = command;
 // What the radio does with these depends on which VFO is selected when they arrive.
 bool acts_on_selected_vfo(const RadioCommand& c) {
   return std::holds_alternative<cmd::SetFrequency>(c) || std::holds_alternative<cmd::SetMode>(c) ||
-         std::holds_alternative<cmd::SetDataMode>(c);
+         std::holds_alternative<cmd::SetDataMode>(c) ||
+         std::holds_alternative<cmd::SetOtherVfoFrequency>(c) ||
+         std::holds_alternative<cmd::SetOtherVfoMode>(c);
 }
 
 bool changes_vfo(const RadioCommand& c) {
@@ -30,7 +32,10 @@ bool takes_latest_value(const RadioCommand& c) {
         using C = std::decay_t<decltype(command)>;
         return is_control_command<C> || std::is_same_v<C, cmd::SetFrequency> ||
                std::is_same_v<C, cmd::SetMode> || std::is_same_v<C, cmd::SetDataMode> ||
-               std::is_same_v<C, cmd::SetScope> || std::is_same_v<C, cmd::SetPtt>;
+               std::is_same_v<C, cmd::SetScope> || std::is_same_v<C, cmd::SetPtt> ||
+               std::is_same_v<C, cmd::SetOtherVfoFrequency> ||
+               std::is_same_v<C, cmd::SetOtherVfoMode> || std::is_same_v<C, cmd::SetRitOffset> ||
+               std::is_same_v<C, cmd::SetRit> || std::is_same_v<C, cmd::SetXit>;
       },
       c);
 }
@@ -55,7 +60,8 @@ bool is_unkey(const RadioCommand& c) {
 
 bool is_keying(const RadioCommand& c) {
   const auto* ptt = std::get_if<cmd::SetPtt>(&c);
-  return ptt != nullptr && ptt->on;
+  // A CW message makes the radio transmit as well (with break-in on).
+  return (ptt != nullptr && ptt->on) || std::holds_alternative<cmd::SendMorse>(c);
 }
 
 void CommandIntake::add(RadioCommand command) {

@@ -81,7 +81,7 @@ Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t
                                      StopFlag stop_flag, RepaintHandle repaint,
                                      std::optional<GuardianSetup> guardian) {
   auto port = SerialPort::open(port_name, baud_rate);
-  if (!port) return fail(std::string(OPEN_FAILED_PREFIX) + port.error());
+  if (!port) return fail(std::string(OPEN_FAILED_PREFIX) + port.error(), port.detail());
   auto signals = std::make_shared<WorkerSignals>();
   LinkWorkerContext context{std::move(events),    std::move(commands),     std::move(repaint),
                             std::move(stop_flag), std::move(port).value(), signals,
@@ -104,7 +104,8 @@ LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_
     previous.join();
     auto port = SerialPort::open(port_name, baud_rate);
     if (!port) {
-      if (events.send(event::LinkLost{std::string(OPEN_FAILED_PREFIX) + port.error()}))
+      if (events.send(
+              event::LinkLost{std::string(OPEN_FAILED_PREFIX) + port.error(), port.detail()}))
         repaint.request_repaint();
       signals->mark_ended();
       return;
@@ -151,7 +152,7 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
     auto spawned = spawn_link_worker(port_name, baud_rate, std::move(command_receiver),
                                      std::move(event_sender), link.link_stop_flag,
                                      std::move(repaint), link.guardian);
-    if (!spawned) return fail(spawned.error());
+    if (!spawned) return fail(spawned.error(), spawned.detail());
     link.worker = std::move(spawned).value();
   }
 

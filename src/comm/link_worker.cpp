@@ -208,6 +208,20 @@ class CommandWriter {
     write(wake_up);
   }
   void operator()(const command::Stop&) {}
+  void operator()(const command::SetOtherVfoFrequency& c) {
+    if (!kFrequencyRange.holds(c.hz)) return;
+    frame(0x25, std::nullopt, encode_vfo_frequency(UNSELECTED_VFO, c.hz));
+  }
+  void operator()(const command::SetOtherVfoMode& c) {
+    frame(0x26, std::nullopt, encode_vfo_mode(UNSELECTED_VFO, c.mode, c.data, c.filter));
+  }
+  void operator()(const command::SetRitOffset& c) { frame(0x21, 0x00, encode_rit_offset(c.hz)); }
+  void operator()(const command::SetRit& c) { one(0x21, 0x01, on_off(c.on)); }
+  void operator()(const command::SetXit& c) { one(0x21, 0x02, on_off(c.on)); }
+  void operator()(const command::SendMorse& c) {
+    const std::vector<Byte> text(c.text.begin(), c.text.end());
+    frame(0x17, std::nullopt, text);
+  }
 
  private:
   SerialPort& port_;
@@ -415,7 +429,8 @@ void run_link_worker(LinkWorkerContext context) {
     if (outcome.kind == ReadOutcome::Kind::Failed) {
       end_news();
       unkey_if_keyed(context.port, state);
-      send_event(context, event::LinkLost{std::string(SERIAL_LOST_PREFIX) + outcome.error});
+      send_event(context,
+                 event::LinkLost{std::string(SERIAL_LOST_PREFIX) + outcome.error, outcome.detail});
       return;
     }
     if (outcome.kind == ReadOutcome::Kind::Data) {

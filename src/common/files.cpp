@@ -84,4 +84,14 @@ Status write_file_atomically(const std::filesystem::path& path, std::string_view
   return {};
 }
 
+Status folder_accepts_new_files(const std::filesystem::path& folder) {
+  const std::filesystem::path probe = folder / ".veltrona-write-probe.tmp";
+  errno = 0;
+  File file(std::fopen(probe.string().c_str(), "wb"));
+  if (!file) return fail(folder.string() + " : " + std::strerror(errno));
+  file.reset();
+  std::remove(probe.string().c_str());
+  return {};
+}
+
 }  // namespace veltrona

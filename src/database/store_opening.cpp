@@ -2,6 +2,8 @@
 // and an immediate write transaction (rolled back at once) tells whether it can be written.
 #include "veltrona/database/store_opening.hpp"
 
+#include "veltrona/database/csv_backup.hpp"
+
 #include <sqlite3.h>
 
 #include <array>
@@ -57,6 +59,20 @@ ProbeResult probe(const StationDatabase& database) {
     if (version && version->step() == StepResult::Row)
       user_version = version->integer(0).value_or(0);
   }
+  // A damaged page of one table leaves the schema readable; every save touching it would then
+  // fail for ever. The quick check reads each page once (milliseconds for this file).
+  {
+    auto check = connection->prepare("PRAGMA quick_check(1)");
+    if (!check) return failure(Probe::CannotRead);
+    const StepResult step = check->step();
+    if (step == StepResult::Failed) {
+      ProbeResult result = failure(Probe::CannotRead);
+      if (result.probe == Probe::Sound) result.probe = Probe::CannotRead;
+      return result;
+    }
+    const std::string verdict = step == StepResult::Row ? check->text(0).value_or("") : "";
+    if (verdict != "ok") return {Probe::Damaged, verdict};
+  }
   if (!database.writable()) return {};
   if (sqlite3_db_readonly(db, "main") == 1)
     return {Probe::CannotWrite, sqlite3_errstr(SQLITE_READONLY)};
@@ -84,6 +100,25 @@ Status move_aside(const std::filesystem::path& file, const std::filesystem::path
   return {};
 }
 
+// What can still be read of the file kept aside goes into the fresh database: a damaged page
+// of one table leaves the others readable, and the operator's memories and settings are worth
+// more than the schedule (which a download brings back).
+void salvage_into(const StationDatabase& fresh, const std::filesystem::path& kept,
+                  StoreOpening& opening) {
+  StationDatabase old(kept, std::chrono::milliseconds(200));
+  old.set_access(StoreAccess::ReadOnly);
+  const std::vector<MemoryEntry> memories = old.load_memories();
+  Result<SettingsMap> settings = old.read_settings();
+  if (memories.empty() && (!settings || settings->empty())) return;
+  if (!fresh.prepare_schema()) return;
+  if (!memories.empty() && replace_memories(fresh, memories))
+    opening.salvaged_memories = memories.size();
+  if (settings && !settings->empty()) {
+    const SettingsBatch pairs(settings->begin(), settings->end());
+    if (fresh.save_settings(pairs)) opening.salvaged_settings = pairs.size();
+  }
+}
+
 }  // namespace
 
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
@@ -107,6 +142,18 @@ std::filesystem::path kept_file_name(const std::filesystem::path& file,
   return kept;
 }
 
+std::optional<std::string> lasting_trouble(const StationDatabase& database) {
+  const std::string name = database.file().filename().string();
+  std::error_code ec;
+  if (!std::filesystem::exists(database.file(), ec))
+    return name + " a été supprimé ou déplacé pendant la session";
+  const ProbeResult result = probe(database);
+  if (result.probe == Probe::Damaged)
+    return name + " est endommagé (" + result.reason +
+           ") : il sera mis de côté au prochain démarrage";
+  return std::nullopt;
+}
+
 StoreOpening open_store(StationDatabase& database, std::chrono::system_clock::time_point now) {
   database.set_access(StoreAccess::ReadWrite);
   std::error_code ec;
@@ -126,7 +173,9 @@ StoreOpening open_store(StationDatabase& database, std::chrono::system_clock::ti
       database.set_access(StoreAccess::FileAsItStands);
       return {StoreOpening::State::Unavailable, {}, result.reason + " ; " + moved.error()};
     }
-    return {StoreOpening::State::Replaced, kept, result.reason};
+    StoreOpening opening{StoreOpening::State::Replaced, kept, result.reason};
+    salvage_into(database, kept, opening);
+    return opening;
   }
   if (result.probe == Probe::Sound) {
     if (Status schema = database.prepare_schema(); !schema) {

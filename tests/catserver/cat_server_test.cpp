@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "loopback_client.hpp"
 #include "veltrona/catserver/cat_server.hpp"
@@ -104,8 +106,8 @@ TEST(CatServer, MalformedInputIsRefusedAndTheServerGoesOnServing) {
       {"M USB\n", "RPRT -1"},
       {"L AF\n", "RPRT -1"},
       {"L AF 7\n", "RPRT -1"},
-      {"Z 100\n", "RPRT -4"},  // not implemented
-      {"\\get_rit\n", "RPRT -4"},
+      {"Y 1\n", "RPRT -4"},  // not implemented
+      {"\\set_clock 2026-01-01\n", "RPRT -4"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(client.send(c.bytes));
@@ -195,8 +197,6 @@ TEST(CatServer, ConnectionsAreBounded) {
   StandInGui gui(*server);
   LoopbackClient reader(server->port()), hog(server->port());
   EXPECT_TRUE(eventually([&] { return server->client_count() == 2; }));
-  LoopbackClient extra(server->port());
-  EXPECT_TRUE(extra.closed_by_server());
 
   // A client that asks and asks but never reads its answers is dropped.
   std::string burst;
@@ -206,6 +206,58 @@ TEST(CatServer, ConnectionsAreBounded) {
   }
   EXPECT_TRUE(eventually([&] { return server->client_count() == 1; }));
   EXPECT_EQ(reader.ask("f"), "14074000");
+}
+
+// 32 places. A newcomer takes the place of the client idle the longest, never one that keys;
+// once every place is held by a keying client, the newcomer is told and closed.
+TEST(CatServer, FortyClientsMakeRoomByTheLongestIdleAndNeverByAKeyingOne) {
+  auto server = start_server();
+  ASSERT_NE(server, nullptr);
+  ASSERT_EQ(server->capacity(), 32u);
+  StandInGui gui(*server);
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  const auto connect = [&] {
+    clients.push_back(std::make_unique<LoopbackClient>(server->port()));
+    return clients.back().get();
+  };
+  // The first keys; then 31 ask in turn, each heard later than the one before.
+  EXPECT_EQ(connect()->ask("T 1"), "RPRT 0");
+  for (int i = 1; i < 32; ++i)
+    EXPECT_EQ(connect()->ask("f"), "14074000") << i;
+  EXPECT_TRUE(eventually([&] { return server->client_count() == 32; }));
+
+  // Eight newcomers: the eight that were idle longest go, the keying one stays.
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(connect()->ask("f"), "14074000") << "newcomer " << i;
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_TRUE(clients[i]->closed_by_server()) << i;
+  EXPECT_EQ(clients[0]->ask("f"), "14074000");
+  EXPECT_EQ(clients[9]->ask("f"), "14074000");
+  EXPECT_EQ(server->client_count(), 32u);
+  EXPECT_EQ(server->refused_count(), 0u);
+
+  // Every place keying: no one can go, the 41st is refused with a reason.
+  for (std::size_t i = 9; i < clients.size(); ++i)
+    EXPECT_EQ(clients[i]->ask("T 1"), "RPRT 0") << i;
+  LoopbackClient refused(server->port());
+  EXPECT_EQ(refused.line(), "RPRT -14");
+  EXPECT_TRUE(refused.closed_by_server());
+  EXPECT_EQ(server->refused_count(), 1u);
+  EXPECT_EQ(server->client_count(), 32u);
+}
+
+// A client that sends its commands and closes its sending side still gets every answer.
+TEST(CatServer, AClientThatStopsSendingIsAnsweredBeforeItIsClosed) {
+  auto server = start_server();
+  ASSERT_NE(server, nullptr);
+  StandInGui gui(*server);
+  LoopbackClient client(server->port());
+  ASSERT_TRUE(client.send("F 3573000 f\nf\n"));
+  client.finish_sending();
+  EXPECT_EQ(client.line(), "RPRT 0");
+  EXPECT_EQ(client.line(), "3573000");
+  EXPECT_EQ(client.line(), "3573000");
+  EXPECT_TRUE(client.closed_by_server());
 }
 
 TEST(CatServer, RefusesAnAddressItCannotListenOn) {

@@ -36,6 +36,9 @@ class LoopbackClient {
     fd_ = -1;
   }
 
+  // Closes the sending side only: the server sees the end of the input, answers still arrive.
+  void finish_sending() { ::shutdown(fd_, SHUT_WR); }
+
   bool send(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);

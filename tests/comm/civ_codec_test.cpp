@@ -136,6 +136,28 @@ struct SplitCase {
   Bytes left;
 };
 
+// What the radio takes after 25, 26 and 21 00 (IC-7300 CI-V reference).
+TEST(VfoAndOffsetFields, NameTheVfoBySelectionAndCarryTheOffsetWithItsSign) {
+  EXPECT_THAT(encode_vfo_frequency(UNSELECTED_VFO, 14'076'000),
+              ElementsAre(0x01, 0x00, 0x60, 0x07, 0x14, 0x00));
+  EXPECT_THAT(encode_vfo_frequency(SELECTED_VFO, 7'074'000),
+              ElementsAre(0x00, 0x00, 0x40, 0x07, 0x07, 0x00));
+  EXPECT_THAT(encode_vfo_mode(UNSELECTED_VFO, Mode::Usb, true, 1),
+              ElementsAre(0x01, 0x01, 0x01, 0x01));
+  EXPECT_THAT(encode_vfo_mode(UNSELECTED_VFO, Mode::Cw, false, 3),
+              ElementsAre(0x01, 0x03, 0x00, 0x03));
+  struct OffsetCase {
+    int hz;
+    Bytes field;
+  };
+  const OffsetCase offsets[] = {
+      {0, {0x00, 0x00, 0x00}},   {100, {0x00, 0x01, 0x00}},   {1'234, {0x34, 0x12, 0x00}},
+      {-50, {0x50, 0x00, 0x01}}, {9'999, {0x99, 0x99, 0x00}}, {-9'999, {0x99, 0x99, 0x01}},
+  };
+  for (const OffsetCase& c : offsets)
+    EXPECT_THAT(encode_rit_offset(c.hz), ElementsAreArray(c.field)) << c.hz;
+}
+
 TEST(SplitFrames, CutsAcceptsAndRejectsAsTheRadioStreamRequires) {
   const Bytes frequency{0xFE, 0xFE, 0xE0, 0x94, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
   const Bytes ok{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD};

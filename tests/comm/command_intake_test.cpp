@@ -67,6 +67,17 @@ TEST(CommandIntake, WhatGoesOutAndInWhichOrder) {
       {"VFO swaps are never merged",
        {cmd::SwapVfo{}, cmd::SwapVfo{}},
        {cmd::SwapVfo{}, cmd::SwapVfo{}}},
+      {"the other VFO's frequency stays on its side of a VFO change, and coalesces",
+       {cmd::SetOtherVfoFrequency{14'076'000}, cmd::SelectVfo{1},
+        cmd::SetOtherVfoFrequency{7'000'000}, cmd::SetOtherVfoFrequency{7'001'000}},
+       {cmd::SetOtherVfoFrequency{14'076'000}, cmd::SelectVfo{1},
+        cmd::SetOtherVfoFrequency{7'001'000}}},
+      {"every CW message goes, in order; an unkey cancels those still waiting",
+       {cmd::SendMorse{"CQ"}, cmd::SendMorse{"DE"}, cmd::SetRitOffset{10}, cmd::SetRitOffset{20}},
+       {cmd::SendMorse{"CQ"}, cmd::SendMorse{"DE"}, cmd::SetRitOffset{20}}},
+      {"a CW message is a keying",
+       {cmd::SendMorse{"CQ"}, cmd::SetRit{true}, cmd::SetPtt{false}},
+       {cmd::SetPtt{false}, cmd::SetRit{true}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(through(c.in), c.out) << c.what;

@@ -47,7 +47,7 @@ TEST(ProgramSignals, TerminationRunsTheExitHook) {
         "cd '" + dir.path().string() +
         "' && LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 exec xvfb-run -a "
         "-s '-screen 0 1400x1000x24' sh -c '\"" VELTRONA_PROGRAM
-        "\" & echo $! > pid; wait $!' "
+        "\" --data-dir . & echo $! > pid; wait $!' "
         ">/dev/null 2>stderr.txt";
     const pid_t runner = fork();
     ASSERT_GE(runner, 0);
@@ -73,7 +73,7 @@ TEST(ProgramSignals, TerminationRunsTheExitHook) {
     ASSERT_EQ(waitpid(runner, &status, 0), runner);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << veltrona::read_file(dir / "stderr.txt").value();
-    EXPECT_EQ(settings_stored(dir / "memories.db"), 44);
+    EXPECT_EQ(settings_stored(dir / "memories.db"), 45);
     EXPECT_TRUE(std::filesystem::exists(dir / "waterfall_history.bin"));
     EXPECT_TRUE(std::filesystem::exists(dir / "veltrona_ui.ini"));
   }

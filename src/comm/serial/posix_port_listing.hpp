@@ -14,4 +14,9 @@ namespace veltrona::comm::serial {
 std::vector<std::string> list_tty_ports(const std::filesystem::path& class_tty,
                                         const std::filesystem::path& device_dir);
 
+// The stable names in `by_id_dir` (normally /dev/serial/by-id) whose device is present, in
+// natural order, then the `tty_ports` no stable name leads to, in their order.
+std::vector<std::string> with_stable_names_first(const std::filesystem::path& by_id_dir,
+                                                 const std::vector<std::string>& tty_ports);
+
 }  // namespace veltrona::comm::serial

@@ -23,4 +23,8 @@ Status write_file(const std::filesystem::path& path, std::string_view bytes);
 // a full disk leaves either the old file or the new one, never a torn one.
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether a new file can be made in `folder` (made and removed again at once); the failure
+// names the folder and the system's reason.
+Status folder_accepts_new_files(const std::filesystem::path& folder);
+
 }  // namespace veltrona

@@ -8,8 +8,13 @@
 
 namespace veltrona {
 
+// `detail` is optional: words the operator may want beside the message, not in it (the
+// system's own text of an error said in French), shown in a tooltip.
 struct Error {
+  Error(std::string message_text, std::string detail_text = {})
+      : message(std::move(message_text)), detail(std::move(detail_text)) {}
   std::string message;
+  std::string detail;
 };
 
 template <class T>
@@ -30,6 +35,7 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return value(); }
 
   const std::string& error() const { return std::get<1>(state_).message; }
+  const std::string& detail() const { return std::get<1>(state_).detail; }
 
  private:
   std::variant<T, Error> state_;
@@ -39,21 +45,22 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error.message)), failed_(true) {}
+  Result(Error error) : error_(std::move(error)), failed_(true) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return error_.message; }
+  const std::string& detail() const { return error_.detail; }
 
  private:
-  std::string error_;
+  Error error_{{}};
   bool failed_ = false;
 };
 
 using Status = Result<void>;
 
-inline Error fail(std::string message) {
-  return Error{std::move(message)};
+inline Error fail(std::string message, std::string detail = {}) {
+  return Error{std::move(message), std::move(detail)};
 }
 
 }  // namespace veltrona

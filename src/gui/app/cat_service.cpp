@@ -68,7 +68,8 @@ constexpr std::array<SwitchControl, 3> kSwitchControls = {{
 
 static_assert(kLevelControls.size() + kMeterLevels.size() == catserver::kLevelCount,
               "every level a client names is a control or a meter");
-static_assert(kSwitchControls.size() == catserver::kSwitchCount);
+// RIT and XIT are the two switches that are not controls of the table.
+static_assert(kSwitchControls.size() + 2 == catserver::kSwitchCount);
 static_assert(std::ranges::all_of(kMeterLevels,
                                   [](const MeterLevel& e) { return meter_reading(e.meter); }),
               "every meter a client names has its reading in the record");
@@ -98,6 +99,10 @@ bool within_radio_ranges(const catserver::CatSet& change) {
   if (const auto* m = std::get_if<set::ModeAndData>(&change))
     return !m->filter || kFilterRange.holds(*m->filter);
   if (const auto* v = std::get_if<set::Vfo>(&change)) return !v->vfo || kVfoRange.holds(*v->vfo);
+  if (const auto* f = std::get_if<set::SplitFrequency>(&change))
+    return kFrequencyRange.holds(f->hz);
+  if (const auto* m = std::get_if<set::SplitMode>(&change))
+    return !m->filter || kFilterRange.holds(*m->filter);
   if (const auto* l = std::get_if<set::Level>(&change)) {
     for (const LevelControl& entry : kLevelControls)
       if (entry.level == l->level)
@@ -111,6 +116,9 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
   if (!within_radio_ranges(change)) return catserver::kInvalidArgument;
   // Without a radio a set cannot happen: it is refused, not kept for the next connection.
   if (!app.connected()) return catserver::kTimedOut;
+  // The radio's keyer sends only in CW; in any other mode the radio refuses the message.
+  if (std::holds_alternative<set::Morse>(change) && app.mode != Mode::Cw)
+    return catserver::kRejected;
   const bool on_a = app.active_vfo == 0;
   struct Visitor {
     ControllerApp& app;
@@ -159,8 +167,42 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
     }
     void operator()(const set::Switch& s) const {
       app.last_user_action = Clock::now();
+      if (s.which == CatSwitch::Rit) {
+        app.cat.rit_on = s.on;
+        app.send_command(comm::command::SetRit{s.on});
+        return;
+      }
+      if (s.which == CatSwitch::Xit) {
+        app.cat.xit_on = s.on;
+        app.send_command(comm::command::SetXit{s.on});
+        return;
+      }
       for (const SwitchControl& entry : kSwitchControls)
         if (entry.which == s.which) set_control(app, entry.control, s.on ? 1 : 0);
+    }
+    // The other VFO is set where it is, without selecting it.
+    void operator()(const set::SplitFrequency& f) const {
+      app.last_user_action = Clock::now();
+      (on_a ? app.frequency_b : app.frequency_a) = f.hz;
+      app.send_command(comm::command::SetOtherVfoFrequency{f.hz});
+    }
+    void operator()(const set::SplitMode& m) const {
+      app.last_user_action = Clock::now();
+      (on_a ? app.mode_b : app.mode_a) = m.mode;
+      (on_a ? app.is_data_mode_b : app.is_data_mode_a) = m.data;
+      std::uint8_t& filter = on_a ? app.filter_b : app.filter_a;
+      if (m.filter) filter = *m.filter;
+      app.send_command(comm::command::SetOtherVfoMode{m.mode, m.data, filter});
+    }
+    void operator()(const set::Offset& o) const {
+      app.cat.rit_offset = o.hz;
+      app.send_command(comm::command::SetRitOffset{o.hz});
+    }
+    void operator()(const set::TuningStep& t) const { app.vfo_step = t.hz; }
+    // One frame carries at most 30 characters: a longer text goes as several, in order.
+    void operator()(const set::Morse& m) const {
+      for (std::size_t at = 0; at < m.text.size(); at += catserver::kMorseFrameLength)
+        app.send_command(comm::command::SendMorse{m.text.substr(at, catserver::kMorseFrameLength)});
     }
   };
   std::visit(Visitor{app, client, on_a}, change);
@@ -177,6 +219,14 @@ catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   s.mode = app.mode;
   s.filter = app.filter;
   s.data_mode = app.is_data_mode;
+  const bool on_a = app.active_vfo == 0;
+  s.other_mode = on_a ? app.mode_b : app.mode_a;
+  s.other_filter = on_a ? app.filter_b : app.filter_a;
+  s.other_data_mode = on_a ? app.is_data_mode_b : app.is_data_mode_a;
+  s.rit_offset = app.cat.rit_offset;
+  s.tuning_step = app.vfo_step;
+  s.switches[static_cast<std::size_t>(CatSwitch::Rit)] = app.cat.rit_on;
+  s.switches[static_cast<std::size_t>(CatSwitch::Xit)] = app.cat.xit_on;
   s.split = app.split_active;
   s.ptt = app.ptt_active;
   s.linked = app.connected();

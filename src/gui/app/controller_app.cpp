@@ -2,13 +2,29 @@
 #include "veltrona/app/controller_app.hpp"
 
 #include "veltrona/app/settings.hpp"
+#include "veltrona/app/unsaved_at_exit.hpp"
 #include "veltrona/app/wiki_text.hpp"
+#include "veltrona/bounded_text.hpp"
+#include "veltrona/files.hpp"
 
 namespace veltrona::app {
 
 namespace {
 
 constexpr const char* kEibiSourceKey = "eibi_source";
+
+std::string salvaged_text(const database::StoreOpening& store) {
+  const auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string what;
+  if (store.salvaged_memories > 0) what = counted(store.salvaged_memories, "mémoire", "mémoires");
+  if (store.salvaged_settings > 0) {
+    if (!what.empty()) what += " et ";
+    what += counted(store.salvaged_settings, "réglage", "réglages");
+  }
+  return what.empty() ? std::string() : " avec ce qui restait lisible : " + what;
+}
 
 std::string storage_notice_for(const database::StoreOpening& store) {
   using State = database::StoreOpening::State;
@@ -20,7 +36,8 @@ std::string storage_notice_for(const database::StoreOpening& store) {
              ") : réglages et mémoires chargés, les modifications ne seront pas enregistrées";
     case State::Replaced:
       return "memories.db était endommagé (" + store.reason + ") : conservé sous « " +
-             store.kept_file.filename().string() + " », une base neuve a été créée";
+             store.kept_file.filename().string() + " », une base neuve a été créée" +
+             salvaged_text(store);
     case State::Unavailable:
       return "memories.db inaccessible (" + store.reason +
              ") : réglages par défaut, rien ne sera enregistré";
@@ -36,7 +53,7 @@ std::string storage_notice_for(const database::StoreOpening& store) {
 ControllerApp::ControllerApp(AppEnvironment env)
     : comm::RadioControls(comm::default_controls()),
       environment(std::move(env)),
-      folder_lock(InstanceLock::take(environment.memories_db())),
+      folder_lock(InstanceLock::take(environment.folder_lock_file())),
       database(environment.memories_db()),
       lookups(database),
       browser(environment.browser_opener) {
@@ -53,9 +70,6 @@ ControllerApp::ControllerApp(AppEnvironment env)
   const std::string fallback_port = available_ports.empty() ? "COM3" : available_ports.front();
 
   store = database::open_store(database, std::chrono::system_clock::now());
-  // The damaged file keeps the old lock; the fresh database in its place takes a new one.
-  if (store.state == database::StoreOpening::State::Replaced)
-    folder_lock = InstanceLock::take(environment.memories_db());
   lookups = database::ScheduleLookups(database);  // with the access just found
   // A database the program could not bring up to date is neither read nor written.
   const bool opened = store.state != database::StoreOpening::State::NotUpgraded;
@@ -75,6 +89,12 @@ ControllerApp::ControllerApp(AppEnvironment env)
   if (!stored && storage_notice.empty())
     storage_notice =
         "Réglages illisibles dans memories.db (" + stored.error() + ") : valeurs par défaut";
+  if (const Status writable = folder_accepts_new_files(environment.working_directory); !writable) {
+    if (!storage_notice.empty()) storage_notice += " ; ";
+    storage_notice += "dossier en lecture seule (" + writable.error() +
+                      ") : l'historique du waterfall et la disposition des fenêtres ne seront "
+                      "pas enregistrés";
+  }
   if (store.state == database::StoreOpening::State::ReadOnly) {
     status_text = "Prêt (memories.db en lecture seule)";
   } else if (!stored || store.state == database::StoreOpening::State::Unavailable) {
@@ -95,6 +115,7 @@ ControllerApp::ControllerApp(AppEnvironment env)
 
   wiki_text = load_wiki_text(environment.info_txt());
   last_user_action = Clock::now();
+  tell_of_an_exit_that_lost_changes();
   tell_of_a_session_that_ended_keyed();
   if (!environment.guardian_program.empty())
     link.guardian =
@@ -113,9 +134,23 @@ ControllerApp::ControllerApp(AppEnvironment env)
 void ControllerApp::tell_of_a_session_that_ended_keyed() {
   std::error_code error;
   if (!std::filesystem::exists(environment.keyed_at_exit_file(), error)) return;
-  status_text = "La dernière session s'est terminée en pleine émission : l'émetteur a été relâché";
+  const std::string told =
+      "La dernière session s'est terminée en pleine émission : l'émetteur a été relâché";
+  status_text = status_is_error && !status_text.empty() ? told + " ; " + status_text : told;
   status_is_error = true;
   std::filesystem::remove(environment.keyed_at_exit_file(), error);
+}
+
+void ControllerApp::tell_of_an_exit_that_lost_changes() {
+  const std::filesystem::path marker = environment.unsaved_at_exit_file();
+  std::error_code error;
+  if (!std::filesystem::exists(marker, error)) return;
+  const Result<std::string> kept = read_file_start(marker, kMaxUnsavedAtExitFile);
+  std::filesystem::remove(marker, error);
+  const std::string text = kept ? UnsavedAtExit::from_file_text(*kept).told() : std::string();
+  if (text.empty()) return;
+  status_text = status_is_error && !status_text.empty() ? text + " ; " + status_text : text;
+  status_is_error = true;
 }
 
 void ControllerApp::derive_active_vfo() {
@@ -233,8 +268,23 @@ comm::RadioSnapshot ControllerApp::radio_snapshot() const {
 void ControllerApp::note_connected() {
   show_comm_window = false;
   // A lost link or a failed attempt reported before is over now.
-  status_text = "Liaison établie (" + port_name + ")";
-  status_is_error = false;
+  set_status("Liaison établie (" + port_name + ")", false);
+}
+
+void ControllerApp::note_connection_failure(const Status& failure) {
+  if (failure) return;
+  set_status(bounded_text(failure.error(), kMaxStatusText), true, failure.detail());
+}
+
+void ControllerApp::set_status(std::string text, bool is_error, std::string detail) {
+  status_text = std::move(text);
+  status_is_error = is_error;
+  status_detail = {status_text, std::move(detail)};
+}
+
+const std::string& ControllerApp::status_tooltip() const {
+  static const std::string none;
+  return status_detail.explained_text == status_text ? status_detail.words : none;
 }
 
 Status ControllerApp::start_link() {
@@ -247,7 +297,12 @@ Status ControllerApp::start_link() {
 void ControllerApp::stop_link() {
   // No link, no transmission: the worker unkeys the radio before it closes the port.
   (void)key_transmitter(*this, false, KeyingSource::link());
+  const bool was_connected = link.connected;
   comm::stop_link(link);
+  // "Liaison établie" would be wrong from now on; a lost link's handler says why after this,
+  // and starts the attempts again when they are wanted.
+  if (was_connected) set_status("Déconnecté (" + port_name + ")", false);
+  stop_reconnecting(*this);
 }
 
 void ControllerApp::finish_link() {
@@ -271,6 +326,8 @@ void ControllerApp::power_off() {
   if (!connected()) return;
   (void)key_transmitter(*this, false, KeyingSource::link());
   comm::power_off(link);
+  stop_reconnecting(*this);
+  set_status("Transceiver éteint, déconnecté (" + port_name + ")", false);
 }
 
 void ControllerApp::keep_settings_saved(Clock::time_point now) {
@@ -281,14 +338,32 @@ std::string ControllerApp::save_failure() const {
   return autosave ? autosave->failure() : std::string();
 }
 
+bool ControllerApp::save_retries() const {
+  return autosave && !autosave->gave_up();
+}
+
 Status ControllerApp::persist_settings() {
   if (second_copy) return fail("une autre copie de Veltrona utilise ce dossier");
+  // A store that could not be written from the start was told of then; a deleted or damaged
+  // one is not written to (the next start sets a damaged file aside and keeps what it can).
+  const bool saving_expected = autosave != nullptr;
+  const bool gave_up = autosave && autosave->gave_up();
   if (autosave) autosave->stop();
-  // Both are attempted whatever the other did; the first failure is the one reported.
-  Status settings = autosave ? database.save_settings(settings_batch(*this)) : fail(storage_notice);
+  // Both are attempted whatever the other did.
+  Status settings = !saving_expected ? fail(storage_notice)
+                    : gave_up        ? fail(autosave->failure())
+                                     : database.save_settings(settings_batch(*this));
   Status history = scope::save_history(scope, environment.waterfall_history());
-  if (!settings) return fail("réglages non enregistrés : " + settings.error());
-  if (!history) return fail("historique du waterfall non enregistré : " + history.error());
+  UnsavedAtExit unsaved;
+  if (!settings && saving_expected) unsaved.settings = settings.error();
+  if (!history) unsaved.history = history.error();
+  if (!unsaved.empty()) (void)write_file(environment.unsaved_at_exit_file(), unsaved.file_text());
+  std::string failures;
+  if (!settings) failures = "réglages non enregistrés : " + settings.error();
+  if (!history)
+    failures += (failures.empty() ? "" : " ; ") + std::string("historique du waterfall non ") +
+                "enregistré : " + history.error();
+  if (!failures.empty()) return fail(failures);
   return {};
 }
 

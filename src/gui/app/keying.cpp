@@ -7,7 +7,8 @@ namespace veltrona::app {
 
 bool key_transmitter(ControllerApp& app, bool on, KeyingSource source) {
   const bool from_link = source.kind == KeyingSource::Kind::Link;
-  if (on && !from_link && !app.connected()) return false;
+  // Nobody keys a radio that has not answered since the link came back.
+  if (on && !from_link && (!app.connected() || reconnecting(app))) return false;
   const auto now = Clock::now();
   if (on) {
     if (!app.ptt_active || !app.keying.keyed_by) app.keying.keyed_since = now;

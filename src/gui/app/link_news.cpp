@@ -2,6 +2,7 @@
 #include "veltrona/app/link_news.hpp"
 
 #include "veltrona/app/cat_service.hpp"
+#include "veltrona/app/reconnection.hpp"
 
 #include <tuple>
 #include <type_traits>
@@ -39,7 +40,7 @@ bool assign(Field& field, const Value& value) {
 }  // namespace
 
 EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock::time_point now,
-                             std::optional<std::string>& lost_link_text) {
+                             std::optional<comm::event::LinkLost>& lost_link) {
   const bool held_off = now - app.last_user_action < kHoldOff;
   EventEffect effect;
   bool& changed = effect.shown_change;
@@ -99,7 +100,7 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
               changed = true;
             },
             [&](ev::LinkLost& e) {
-              lost_link_text = std::move(e.reason);
+              lost_link = std::move(e);
               changed = true;
             },
         }(news);
@@ -123,20 +124,34 @@ bool take_link_news(ControllerApp& app, Clock::time_point now) {
   }
 
   bool frequency_reported = false;
-  std::optional<std::string> lost_link_text;
+  std::optional<ev::LinkLost> lost_link;
+  bool radio_answered = false;
   if (app.link.event_receiver) {
     while (auto event = app.link.event_receiver->try_receive()) {
-      const EventEffect effect = apply_link_event(app, std::move(*event), now, lost_link_text);
+      // Everything but these two comes from a frame the radio sent.
+      radio_answered |= !std::holds_alternative<ev::LinkLost>(*event) &&
+                        !std::holds_alternative<ev::GuardianUnavailable>(*event);
+      const EventEffect effect = apply_link_event(app, std::move(*event), now, lost_link);
       changed |= effect.shown_change;
       frequency_reported |= effect.frequency_report;
     }
   }
 
-  if (lost_link_text) {
-    app.stop_link();
-    app.status_text = std::move(*lost_link_text);
-    app.status_is_error = true;
+  if (radio_answered) {
+    const bool was_reconnecting = reconnecting(app);
+    note_radio_answered(app);
+    changed |= was_reconnecting;
   }
+  if (lost_link) {
+    const ReconnectionState before = app.reconnection;
+    app.stop_link();
+    app.set_status(lost_link->reason, true, lost_link->detail);
+    note_link_lost(app, before, *lost_link, now);
+  }
+  // A frame is asked for when the next attempt falls due; one made now shows at once.
+  const unsigned attempts_before = app.reconnection.attempt;
+  if (auto due = keep_reconnecting(app, now)) app.environment.repaint.request_repaint_after(*due);
+  changed |= app.reconnection.attempt != attempts_before;
   if (frequency_reported) {
     // The same frequency again still refreshes the lists (the hour may have moved a station
     // on or off the air); only a different list is a change on screen.

@@ -135,6 +135,7 @@ std::vector<std::string> apply_settings(ControllerApp& app, const database::Sett
   app.is_data_mode_b = stored.flag("is_data_mode_b", is_data_mode);
   app.tx_timeout_seconds = stored.number<std::uint32_t>(
       "tx_timeout_seconds", kDefaultTransmitTimeOut, kTransmitTimeOutRange);
+  app.reconnection.enabled = stored.flag("auto_reconnect", true);
   return std::move(stored).ignored();
 }
 
@@ -180,6 +181,7 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"is_data_mode_a", flag_text(app.is_data_mode_a)},
       {"is_data_mode_b", flag_text(app.is_data_mode_b)},
       {"tx_timeout_seconds", number(app.tx_timeout_seconds)},
+      {"auto_reconnect", flag_text(app.reconnection.enabled)},
   };
   database::SettingsBatch pairs;
   pairs.reserve(own.size() + comm::RADIO_CONTROLS.size());

@@ -53,9 +53,16 @@ void SettingsAutosave::run() {
     database::SettingsBatch batch = std::move(*job_);
     job_.reset();
     lock.unlock();
-    Status saved = database_.save_settings(batch);
+    // A deleted file is not saved to: SQLite would create an empty one in its place.
+    std::optional<std::string> trouble = database::lasting_trouble(database_);
+    Status saved = trouble ? fail(*trouble) : database_.save_settings(batch);
+    if (!saved && !trouble) {
+      trouble = database::lasting_trouble(database_);
+      if (trouble) saved = fail(*trouble);
+    }
     lock.lock();
     outcome_ = std::move(saved);
+    outcome_lasts_ = trouble.has_value();
     repaint_.request_repaint();
   }
 }
@@ -65,10 +72,13 @@ bool SettingsAutosave::pending() const {
 }
 
 void SettingsAutosave::update(const database::SettingsBatch& current, Clock::time_point now) {
+  if (gave_up_) return;
   std::optional<Status> outcome;
+  bool lasts = false;
   {
     std::lock_guard lock(mutex_);
     outcome = std::exchange(outcome_, std::nullopt);
+    lasts = outcome_lasts_;
   }
   if (outcome && in_flight_) {
     const std::string failure_before = failure_;
@@ -86,11 +96,13 @@ void SettingsAutosave::update(const database::SettingsBatch& current, Clock::tim
     } else {
       failure_ = outcome->error();
       retry_at_ = now + timing_.retry;
+      gave_up_ = lasts;
     }
     // This frame has drawn already: the warning (or its end) needs the next one.
     if (failure_ != failure_before) repaint_.request_repaint();
     in_flight_.reset();
     unsaved_.reset();
+    if (gave_up_) return;
   }
 
   if (current != seen_) {

@@ -1,4 +1,4 @@
-// The hosted application: builds the record in the working directory at start, runs the
+// The hosted application: builds the record over the data folder at start, runs the
 // frame cycle, and on exit stops the link (unkeying first) and then stores the settings.
 #include "veltrona/gui/application.hpp"
 
@@ -58,8 +58,10 @@ void exit_application(app::ControllerApp& app) {
 }
 
 std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures,
-                                              std::vector<std::string> arguments) {
+                                              std::vector<std::string> arguments,
+                                              std::filesystem::path data_folder) {
   app::AppEnvironment environment;
+  environment.working_directory = std::move(data_folder);
   environment.repaint = std::move(repaint);
   environment.arguments = std::move(arguments);
   environment.guardian_program = comm::this_program();

@@ -20,10 +20,13 @@ std::vector<StatusLine> status_lines(const app::ControllerApp& app) {
   std::vector<StatusLine> lines;
   if (!app.storage_notice.empty()) lines.push_back({app.storage_notice, true});
   if (const std::string failure = app.save_failure(); !failure.empty())
-    lines.push_back({"Réglages non enregistrés (" + failure + ") : nouvel essai sous peu", true});
+    lines.push_back({"Réglages non enregistrés (" + failure + ")" +
+                         (app.save_retries() ? " : nouvel essai sous peu" : ""),
+                     true});
   // The status text may carry words from outside (a lost link's reason, a server's answer).
   if (!app.status_text.empty())
-    lines.push_back({bounded_text(app.status_text, kMaxStatusText), app.status_is_error});
+    lines.push_back({bounded_text(app.status_text, kMaxStatusText), app.status_is_error,
+                     bounded_text(app.status_tooltip(), kMaxOutsideText)});
   return lines;
 }
 
@@ -60,6 +63,10 @@ float draw_status_strip(const PanelContext& context) {
       ImGui::BeginTooltip();
       ImGui::PushTextWrapPos(ImGui::GetFontSize() * 40.0f);
       ImGui::TextUnformatted(line.text.c_str(), line.text.c_str() + line.text.size());
+      if (!line.detail.empty()) {
+        ImGui::Separator();
+        ImGui::TextUnformatted(line.detail.c_str(), line.detail.c_str() + line.detail.size());
+      }
       ImGui::PopTextWrapPos();
       ImGui::EndTooltip();
     }

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "veltrona/bounded_text.hpp"
+#include "veltrona/comm/port_names.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/version.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
@@ -105,7 +105,7 @@ void draw_lamp(const RowFlow& flow, ImVec2 at, bool connected) {
 void report_failure(app::ControllerApp& app, const Status& result) {
   if (result) return;
   std::fprintf(stderr, "%s\n", result.error().c_str());
-  app.status_text = bounded_text(result.error(), kMaxStatusText);
+  app.note_connection_failure(result);
 }
 
 const char* plain_button_label(bool connected) {
@@ -129,23 +129,31 @@ void draw_connection_buttons(app::ControllerApp& app, const Fonts& fonts, const 
   ImGui::GetWindowDrawList()->AddLine(ImVec2(separator_x, row.y),
                                       ImVec2(separator_x, row.y + flow.row_height()),
                                       ImGui::GetColorU32(ImGuiCol_Separator));
+  // While the program tries to get a lost radio back, "Déconnecter" ends the attempts.
+  const bool link_wanted = connected || app::reconnecting(app);
   const bool plain = plain_button(flow, ImVec2(left + kPowerButtonWidth + kSeparatorWidth, row.y),
-                                  plain_button_label(connected));
+                                  plain_button_label(link_wanted));
   if (connected) {
     if (power) app.power_off();
-    if (plain) app.stop_link();
   } else {
     if (power) report_failure(app, app.power_on());
-    if (plain) report_failure(app, app.start_link());
+  }
+  if (plain) {
+    if (link_wanted) {
+      app.stop_link();
+    } else {
+      report_failure(app, app.start_link());
+    }
   }
 }
 
 }  // namespace
 
 std::string connection_status_text(const app::ControllerApp& app) {
-  if (app.connected())
-    return "ONLINE (" + app.port_name + " @ " + std::to_string(app.baud_rate) + " bauds)";
-  return "OFFLINE (Prêt sur " + app.port_name + ")";
+  // A stable port name is told by the radio it leads to (the whole path is long).
+  const std::string port = comm::port_label(app.port_name);
+  if (app.connected()) return "ONLINE (" + port + " @ " + std::to_string(app.baud_rate) + " bauds)";
+  return "OFFLINE (Prêt sur " + port + ")";
 }
 
 void draw_top_bar(const PanelContext& context) {
@@ -179,7 +187,7 @@ void draw_top_bar(const PanelContext& context) {
   const float status_width = ImGui::CalcTextSize(status.c_str()).x;
   const float status_height = ImGui::GetTextLineHeight();
   ImGui::PopFont();
-  const float buttons_width = connection_buttons_width(connected);
+  const float buttons_width = connection_buttons_width(connected || app::reconnecting(app));
   const float group_width = kLampSize + kLampGap + std::min(status_width, kStatusRoom) +
                             kSeparatorSpacing + buttons_width;
   const ImVec2 group_at = flow.place(group_width);

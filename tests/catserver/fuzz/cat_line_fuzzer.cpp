@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes, cut into lines as the CAT server cuts a client's input, through
-// the protocol's line reader; every read it gives is answered from a state drawn from the same
-// bytes. Beyond "no crash": each line sits in a buffer of exactly its size (a read past it is
-// caught), every value of a set lies in what the radio takes, a line over the limit is refused,
-// the echo never outgrows the line, and every answer is a whole record ending in a line feed.
+// the protocol's line reader (every command of a line); every read it gives is answered from a
+// state drawn from the same bytes. Beyond "no crash": each line sits in a buffer of exactly its
+// size (a read past it is caught), every value of a set lies in what the radio takes, a line over
+// the limit is refused, the echo never outgrows the line, and every answer is a whole record ending
+// in a line feed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "veltrona/catserver/cat_protocol.hpp"
 #include "veltrona/radio_ranges.hpp"
@@ -30,6 +32,17 @@ void check_set(const CatSet& change) {
   if (const auto* m = std::get_if<set::ModeAndData>(&change))
     require(!m->filter || kFilterRange.holds(*m->filter));
   if (const auto* v = std::get_if<set::Vfo>(&change)) require(!v->vfo || kVfoRange.holds(*v->vfo));
+  if (const auto* f = std::get_if<set::SplitFrequency>(&change))
+    require(kFrequencyRange.holds(f->hz));
+  if (const auto* m = std::get_if<set::SplitMode>(&change))
+    require(!m->filter || kFilterRange.holds(*m->filter));
+  if (const auto* o = std::get_if<set::Offset>(&change))
+    require(o->hz >= -kMaxRitOffset && o->hz <= kMaxRitOffset);
+  if (const auto* m = std::get_if<set::Morse>(&change)) {
+    require(!m->text.empty());
+    for (char c : m->text)
+      require(kMorseCharacters.find(c) != std::string_view::npos);
+  }
   if (const auto* l = std::get_if<set::Level>(&change)) {
     const LevelInfo& info = level_table()[static_cast<std::size_t>(l->level)];
     require(info.settable);
@@ -80,16 +93,26 @@ void take_line(std::string_view line, const CatSnapshot& state) {
   // The line alone in a buffer of its size.
   auto exact = std::make_unique<char[]>(line.size());
   std::copy(line.begin(), line.end(), exact.get());
-  const ParsedLine parsed = parse_line(std::string_view(exact.get(), line.size()));
-  require(parsed.form.command_name.size() <= line.size() + 32);
-  require(parsed.form.arguments.size() <= line.size());
-  if (line.size() > kMaxLineLength + 1) require(std::holds_alternative<CatRefusal>(parsed.action));
-  if (const auto* change = std::get_if<CatSet>(&parsed.action)) check_set(*change);
-  if (const auto* read = std::get_if<CatRead>(&parsed.action))
-    check_answer(answer_read(*read, parsed.form, state));
-  if (const auto* refusal = std::get_if<CatRefusal>(&parsed.action))
-    check_answer(answer_status(parsed.form, refusal->code));
-  check_answer(answer_status(parsed.form, kOk));
+  const std::vector<ParsedLine> commands =
+      parse_commands(std::string_view(exact.get(), line.size()));
+  require(!commands.empty() && commands.size() <= line.size() + 1);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const ParsedLine& parsed = commands[i];
+    require(parsed.form.command_name.size() <= line.size() + 32);
+    require(parsed.form.arguments.size() <= line.size());
+    // A refusal ends the line.
+    if (std::holds_alternative<CatRefusal>(parsed.action)) require(i + 1 == commands.size());
+    if (line.size() > kMaxLineLength + 1)
+      require(std::holds_alternative<CatRefusal>(parsed.action));
+    if (const auto* change = std::get_if<CatSet>(&parsed.action)) check_set(*change);
+    if (const auto* read = std::get_if<CatRead>(&parsed.action)) {
+      check_answer(answer_read(*read, parsed.form, state, ClientFacts{false}));
+      check_answer(answer_read(*read, parsed.form, state, ClientFacts{true}));
+    }
+    if (const auto* refusal = std::get_if<CatRefusal>(&parsed.action))
+      check_answer(answer_status(parsed.form, refusal->code));
+    check_answer(answer_status(parsed.form, kOk));
+  }
 }
 
 }  // namespace

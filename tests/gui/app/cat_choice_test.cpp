@@ -73,7 +73,7 @@ TEST(CatChoice, TheSettingsTableIsLeftAlone) {
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto settings = db.load_settings();
-  EXPECT_EQ(settings.size(), 44u);
+  EXPECT_EQ(settings.size(), 45u);
   for (const auto& [key, value] : settings)
     EXPECT_EQ(key.find("cat"), std::string::npos) << key;
   EXPECT_EQ(app::load_cat_choice(dir / "cat_server.txt").port, 4650);

@@ -210,7 +210,7 @@ TEST(ControllerAppPersistence, ExitWritesEveryKeyAndTheHistory) {
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto stored = db.load_settings();
-  EXPECT_EQ(stored.size(), 44u);
+  EXPECT_EQ(stored.size(), 45u);
   EXPECT_EQ(stored.at("frequency"), "3700000");
   EXPECT_EQ(stored.at("mode"), "LSB");
   EXPECT_EQ(stored.at("frequency_a"), "14074000");

@@ -1,6 +1,7 @@
 // What the record does with memories.db when things go wrong: a damaged file kept aside, a
 // read-only file or folder, a second copy in the same folder, settings saved while running
-// (surviving SIGKILL), a save that meets another writer's lock or a full disk.
+// (surviving SIGKILL), a save that meets another writer's lock or a full disk, a file damaged
+// or deleted while running, an exit that could not save.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -119,6 +121,11 @@ TEST(Storage, ReadOnlyFileOrFolderLoadsAndWritesNothing) {
     EXPECT_EQ(read_file(dir / "memories.db").value(), bytes_before);
     if (whole_folder) {
       EXPECT_EQ(names_in(dir.path()), files_before);
+      // What lives beside the database is not saved either, and the notice says so.
+      EXPECT_NE(app.storage_notice.find("l'historique du waterfall et la disposition des "
+                                        "fenêtres ne seront pas enregistrés"),
+                std::string::npos)
+          << app.storage_notice;
     }
   }
 }
@@ -361,6 +368,178 @@ TEST(Storage, FullDiskIsReportedAndTheSaveRetried) {
   ASSERT_TRUE(pump_until(app, [&] { return saved(app); }));
   EXPECT_EQ(database::StationDatabase(dir / "disk" / "memories.db").load_settings().at("af_gain"),
             "150");
+}
+
+// Overwrites the header of `table`'s root page with bytes no page starts with, as a failing
+// sector would: the schema stays readable, the table does not.
+void damage_table(const std::filesystem::path& file, const std::string& table) {
+  std::int64_t root = 0, page_size = 0;
+  {
+    auto connection = database::StationDatabase(file).open_connection();
+    ASSERT_TRUE(connection.ok());
+    ASSERT_TRUE(connection->execute("PRAGMA wal_checkpoint(TRUNCATE)").ok());
+    auto size = connection->prepare("PRAGMA page_size");
+    ASSERT_TRUE(size && size->step() == database::StepResult::Row);
+    page_size = size->integer(0).value_or(0);
+    auto page = connection->prepare("SELECT rootpage FROM sqlite_master WHERE name = '" + table +
+                                    "' AND type = 'table'");
+    ASSERT_TRUE(page && page->step() == database::StepResult::Row);
+    root = page->integer(0).value_or(0);
+  }
+  ASSERT_GT(root, 1);
+  std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+  bytes.seekp((root - 1) * page_size);
+  bytes.write("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8);
+  ASSERT_TRUE(bytes.good());
+}
+
+database::MemoryEntry operators_memory() {
+  database::MemoryEntry entry;
+  entry.category = "Perso";
+  entry.name = "Balise du club";
+  entry.frequency = 14100000;
+  entry.mode = Mode::Cw;
+  return entry;
+}
+
+bool holds_memory(const ControllerApp& app, const std::string& name) {
+  return std::any_of(app.memories.begin(), app.memories.end(),
+                     [&](const database::MemoryEntry& m) { return m.name == name; });
+}
+
+// A damaged page in the settings table leaves the schema readable, so a plain check of the file
+// passes: the start still finds the damage, keeps the file aside and carries what can be read
+// (the operator's memories) into the fresh database.
+TEST(Storage, DamagedSettingsPageIsSetAsideAndTheMemoriesKept) {
+  TempDir dir;
+  std::size_t memories_before = 0;
+  {
+    ControllerApp first(environment_in(dir));
+    ASSERT_TRUE(first.database.insert_memory(operators_memory()).ok());
+    first.af_gain = 77;
+    ASSERT_TRUE(first.persist_settings().ok());
+    memories_before = first.database.load_memories().size();
+  }
+  damage_table(dir / "memories.db", "settings");
+
+  ControllerApp app(environment_in(dir));
+  EXPECT_EQ(app.store.state, database::StoreOpening::State::Replaced) << app.storage_notice;
+  ASSERT_FALSE(app.store.kept_file.empty());
+  EXPECT_TRUE(std::filesystem::exists(app.store.kept_file));
+  EXPECT_TRUE(holds_memory(app, "Balise du club"));
+  EXPECT_EQ(app.memories.size(), memories_before);  // no built-in seed on top of them
+  EXPECT_EQ(app.af_gain, 60);  // the damaged table's values are lost, its file kept
+  EXPECT_NE(app.storage_notice.find(std::to_string(memories_before) + " mémoires"),
+            std::string::npos)
+      << app.storage_notice;
+  // The fresh database takes saves again.
+  app.af_gain = 33;
+  ASSERT_TRUE(app.persist_settings().ok());
+  EXPECT_EQ(stored_value(dir, "af_gain"), "33");
+}
+
+// While the program runs, the database is damaged or deleted under it: the failure is told once,
+// no save is tried again (a retry would fail for ever, or create an empty file in the deleted
+// one's place), the exit writes nothing into it, and the next start says what was lost.
+TEST(Storage, FileSpoiledWhileRunningIsToldOnceAndNotRetried) {
+  struct Case {
+    const char* name;
+    void (*spoil)(const std::filesystem::path& file);
+    const char* told;
+  };
+  const Case cases[] = {
+      {"damaged settings page",
+       [](const std::filesystem::path& file) { damage_table(file, "settings"); }, "endommagé"},
+      {"file deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); },
+       "supprimé"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      app::AppEnvironment env = quick_saving(dir);
+      auto later_wakes = std::make_shared<std::atomic<int>>(0);
+      env.repaint = RepaintHandle([later_wakes](std::chrono::milliseconds delay) {
+        if (delay.count() > 0) ++*later_wakes;
+      });
+      ControllerApp app(std::move(env));
+      app.af_gain = 50;
+      ASSERT_TRUE(pump_until(app, [&] { return saved(app); }));
+      c.spoil(dir / "memories.db");
+
+      app.af_gain = 51;
+      ASSERT_TRUE(pump_until(app, [&] { return !app.save_failure().empty(); }));
+      EXPECT_NE(app.save_failure().find(c.told), std::string::npos) << app.save_failure();
+      EXPECT_FALSE(app.save_retries());
+      // Several retry periods later: nothing more was tried, and no wake-up asked for one.
+      *later_wakes = 0;
+      const auto until = app::Clock::now() + 300ms;
+      while (app::Clock::now() < until) {
+        app.keep_settings_saved(app::Clock::now());
+        std::this_thread::sleep_for(5ms);
+      }
+      EXPECT_EQ(*later_wakes, 0);
+      EXPECT_FALSE(app.persist_settings().ok());
+    }
+    if (std::string(c.name) == "file deleted") {
+      EXPECT_FALSE(std::filesystem::exists(dir / "memories.db"));
+    }
+    ControllerApp next(environment_in(dir));
+    EXPECT_TRUE(next.status_is_error);
+    EXPECT_NE(next.status_text.find(
+                  "Les réglages de la dernière session n'ont pas pu être enregistrés : "),
+              std::string::npos)
+        << next.status_text;
+    EXPECT_NE(next.status_text.find(c.told), std::string::npos) << next.status_text;
+  }
+}
+
+// An exit whose saves fail (another program holds the database's lock; the history's place is
+// taken by a folder) leaves word for the next start, which tells both once.
+TEST(Storage, NextStartTellsWhatTheLastExitCouldNotSave) {
+  TempDir dir;
+  {
+    app::AppEnvironment env = quick_saving(dir);
+    ControllerApp app(env);
+    app.database.set_busy_timeout(100ms);
+    std::filesystem::create_directory(dir / "waterfall_history.bin");
+    auto blocker = database::StationDatabase(dir / "memories.db").open_connection();
+    ASSERT_TRUE(blocker.ok());
+    ASSERT_TRUE(blocker->execute("BEGIN EXCLUSIVE").ok());
+    ASSERT_TRUE(blocker->execute("UPDATE memories SET name = name").ok());
+    app.af_gain = 140;
+    EXPECT_FALSE(app.persist_settings().ok());
+    ASSERT_TRUE(blocker->execute("COMMIT").ok());
+  }
+  std::filesystem::remove(dir / "waterfall_history.bin");
+  {
+    ControllerApp next(environment_in(dir));
+    EXPECT_TRUE(next.status_is_error);
+    EXPECT_NE(next.status_text.find("Les réglages de la dernière session n'ont pas pu être "
+                                    "enregistrés : "),
+              std::string::npos)
+        << next.status_text;
+    EXPECT_NE(next.status_text.find("locked"), std::string::npos) << next.status_text;
+    EXPECT_NE(next.status_text.find("L'historique du waterfall de la dernière session n'a pas pu "
+                                    "être enregistré : "),
+              std::string::npos)
+        << next.status_text;
+    EXPECT_NE(next.af_gain, 140);
+  }
+  ControllerApp third(environment_in(dir));  // told once only
+  EXPECT_EQ(third.status_text.find("dernière session"), std::string::npos) << third.status_text;
+}
+
+// The one-copy lock is a file of its own: deleting (or replacing) the database while the first
+// copy runs does not let a second copy in.
+TEST(Storage, SecondCopyIsRefusedEvenAfterTheDatabaseIsDeleted) {
+  TempDir dir;
+  ControllerApp first(environment_in(dir));
+  ASSERT_FALSE(first.second_copy);
+  for (const char* name : {"memories.db", "memories.db-wal", "memories.db-shm"})
+    std::filesystem::remove(dir / name);
+  ControllerApp second(environment_in(dir));
+  EXPECT_TRUE(second.second_copy);
 }
 
 }  // namespace

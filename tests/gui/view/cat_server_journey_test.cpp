@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "../../catserver/loopback_client.hpp"
 #include "../app/app_fixture.hpp"
+#include "support/spawned_program.hpp"
 #include "veltrona/app/link_news.hpp"
 #include "veltrona/decimal.hpp"
 #include "veltrona/files.hpp"
@@ -41,17 +43,8 @@ class Rigctl {
     std::vector<std::string> args = {"rigctl", "-m", "2", "-r",
                                      "127.0.0.1:" + std::to_string(port)};
     args.insert(args.end(), commands.begin(), commands.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    started_ = posix_spawnp(&pid_, "rigctl", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = spawn_with_output(std::move(args), output);
+    started_ = pid_ > 0;
   }
   ~Rigctl() {
     if (running()) ::kill(pid_, SIGKILL);
@@ -154,7 +147,7 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
   EXPECT_TRUE(app.is_data_mode);
   EXPECT_EQ(app.filter, 2);
   EXPECT_TRUE(app.split_active);
-  EXPECT_EQ(app.af_gain, 128);
+  EXPECT_EQ(app.af_gain, 127);  // 0.5 of 255, cut as Hamlib's IC-7300 rig does
   EXPECT_EQ(app.preamp, 2);
   EXPECT_TRUE(app.attenuator);
   EXPECT_TRUE(app.noise_blanker);
@@ -163,22 +156,23 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
   EXPECT_TRUE(journey.frames_until([&] {
     const sim::RadioState radio = journey.radio->state();
     return radio.vfo[0].frequency_hz == 7'074'000 && radio.vfo[0].data_mode && radio.split &&
-           radio.af_gain == 128 && radio.preamp == 2 && radio.attenuator && radio.noise_blanker;
+           radio.af_gain == 127 && radio.preamp == 2 && radio.attenuator && radio.noise_blanker;
   }));
   EXPECT_TRUE(journey.radio_received({0x05, 0x00, 0x40, 0x07, 0x07, 0x00}));
   EXPECT_TRUE(journey.radio_received({0x06, 0x01, 0x02}));
   EXPECT_TRUE(journey.radio_received({0x1A, 0x06, 0x01, 0x02}));
   EXPECT_TRUE(journey.radio_received({0x0F, 0x01}));
-  EXPECT_TRUE(journey.radio_received({0x14, 0x01, 0x01, 0x28}));
+  EXPECT_TRUE(journey.radio_received({0x14, 0x01, 0x01, 0x27}));
   EXPECT_TRUE(journey.radio_received({0x16, 0x02, 0x02}));
   EXPECT_TRUE(journey.radio_received({0x11, 0x20}));
   EXPECT_TRUE(journey.radio_received({0x16, 0x22, 0x01}));
 
   // A fresh client reads it all back from the program's state.
+  // (Not the selected VFO: Hamlib's client does not read it back from this radio.)
   const auto read_back =
-      journey.rigctl({"f", "m", "s", "l", "AF", "l", "PREAMP", "l", "ATT", "u", "NB", "v"});
+      journey.rigctl({"f", "m", "s", "l", "AF", "l", "PREAMP", "l", "ATT", "u", "NB"});
   EXPECT_EQ(read_back, (std::vector<std::string>{"7074000", "PKTUSB", "2400", "1", "VFOB",
-                                                 "0.501961", "2", "20", "1", "VFOA"}));
+                                                 "0.498039", "2", "20", "1"}));
 
   // A turn of the radio's dial reaches the state, and the next read.
   app.last_user_action = app::Clock::now() - 1s;
@@ -196,7 +190,98 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
         << name << " missing from: " << listed[0];
   const auto functions = journey.rigctl({"u", "?"});
   ASSERT_EQ(functions.size(), 1u);
-  EXPECT_EQ(trim(functions[0]), "NB NR TUNER");
+  EXPECT_EQ(trim(functions[0]), "NB NR RIT TUNER XIT");
+}
+
+// WSJT-X's split "Rig": the transmit frequency and mode go to the other VFO where it is, and
+// no client open or command switches the radio's VFO (no 07 frame at all).
+TEST(CatJourney, SplitGoesToTheOtherVfoAndNoOpenSwitchesTheRadiosVfo) {
+  CatJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  journey.connect_and_serve();
+  auto& app = journey.app;
+  ASSERT_EQ(app.active_vfo, 0);
+
+  // Hamlib's client sends the sets as I and X; it reads a VFO back with f, so the reads go
+  // as a script would send them.
+  EXPECT_TRUE(journey.rigctl({"S", "1", "VFOB", "I", "14076000", "X", "PKTUSB", "-1"}).empty());
+  LoopbackClient client(journey.port());
+  std::vector<std::optional<std::string>> read;
+  std::atomic<bool> all_read{false};
+  std::thread reading([&] {
+    if (client.send("i\nx\ns\nf\n"))
+      for (int i = 0; i < 6; ++i)
+        read.push_back(client.line());
+    all_read = true;
+  });
+  EXPECT_TRUE(journey.frames_until([&] { return all_read.load(); }));
+  reading.join();
+  ASSERT_EQ(read.size(), 6u);
+  EXPECT_EQ(read[0], "14076000");
+  EXPECT_EQ(read[1], "PKTUSB");
+  EXPECT_EQ(read[3], "1");
+  EXPECT_EQ(read[4], "VFOB");
+  EXPECT_EQ(read[5], std::to_string(app.frequency_a));
+  EXPECT_EQ(app.active_vfo, 0);
+  EXPECT_EQ(app.frequency_b, 14'076'000u);
+  EXPECT_TRUE(app.is_data_mode_b);
+  EXPECT_TRUE(app.split_active);
+
+  EXPECT_TRUE(journey.frames_until([&] {
+    const sim::RadioState radio = journey.radio->state();
+    return radio.vfo[1].frequency_hz == 14'076'000 && radio.vfo[1].data_mode && radio.split;
+  }));
+  const sim::RadioState radio = journey.radio->state();
+  EXPECT_EQ(radio.active_vfo, 0);
+  EXPECT_EQ(radio.vfo[1].mode_code, 0x01);
+  EXPECT_TRUE(journey.radio_received({0x25, 0x01, 0x00, 0x60, 0x07, 0x14, 0x00}));
+  EXPECT_TRUE(journey.radio_received({0x0F, 0x01}));
+  for (const auto& frame : journey.radio->received_frames())
+    EXPECT_NE(frame.bytes[4], 0x07) << "the radio's VFO was switched";
+}
+
+// RIT and XIT through 21, Morse through 17 (in CW only), the program's tuning step.
+TEST(CatJourney, RitXitMorseAndTheTuningStepReachTheRadio) {
+  CatJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  journey.connect_and_serve();
+  auto& app = journey.app;
+
+  EXPECT_EQ(
+      journey.rigctl({"J", "-120", "U", "RIT", "1", "U", "XIT", "1", "j", "z", "N", "1000", "n"}),
+      (std::vector<std::string>{"-120", "-120", "1000"}));
+  EXPECT_EQ(app.vfo_step, 1000u);
+  EXPECT_TRUE(journey.frames_until([&] {
+    const sim::RadioState radio = journey.radio->state();
+    return radio.rit_offset_hz == -120 && radio.rit && radio.delta_tx;
+  }));
+  EXPECT_TRUE(journey.radio_received({0x21, 0x00, 0x20, 0x01, 0x01}));
+
+  // Outside CW the keyer sends nothing: refused before anything goes out.
+  LoopbackClient client(journey.port());
+  std::optional<std::string> refused;
+  std::thread asking([&] { refused = client.ask("\\send_morse CQ"); });
+  EXPECT_TRUE(journey.frames_until([&] { return refused.has_value(); }));
+  asking.join();
+  EXPECT_EQ(refused, "RPRT -9");
+  // In CW a long text goes as frames of 30 characters.
+  const std::string text = "CQ CQ CQ DE F4ABC F4ABC F4ABC PSE K";
+  std::optional<std::string> sent;
+  std::thread sending([&] {
+    if (client.ask("M CW 500") == "RPRT 0") sent = client.ask("\\send_morse " + text);
+  });
+  EXPECT_TRUE(journey.frames_until([&] { return sent.has_value(); }));
+  sending.join();
+  EXPECT_EQ(sent, "RPRT 0");
+  EXPECT_TRUE(journey.frames_until([&] { return journey.radio->state().cw_sent == text; }));
+  std::size_t messages = 0;
+  for (const auto& frame : journey.radio->received_frames()) {
+    if (frame.bytes[4] != 0x17) continue;
+    ++messages;
+    EXPECT_LE(frame.bytes.size() - 6, 30u);
+  }
+  EXPECT_EQ(messages, 2u);
+  app.stop_link();
 }
 
 TEST(CatJourney, KeyingEndsWithTheClientThatKeyed) {
@@ -321,14 +406,14 @@ TEST(CatJourney, TwoClientsAtOnceAndNothingMalformedReachesTheRadio) {
   ASSERT_TRUE(power.started() && tuner.started());
   ASSERT_TRUE(journey.frames_until([&] { return power.finished() && tuner.finished(); }));
   EXPECT_TRUE(power.succeeded() && tuner.succeeded());
-  EXPECT_EQ(power.lines(), (std::vector<std::string>{"0.501961"}));
+  EXPECT_EQ(power.lines(), (std::vector<std::string>{"0.498039"}));
   EXPECT_EQ(tuner.lines(), (std::vector<std::string>{"1"}));
-  EXPECT_EQ(app.rf_power, 128);
+  EXPECT_EQ(app.rf_power, 127);
   EXPECT_TRUE(app.tuner);
 
   // Malformed lines are refused; the radio hears only its usual polls.
   ASSERT_TRUE(journey.frames_until(
-      [&] { return journey.radio->state().rf_power == 128 && journey.radio->state().tuner; }));
+      [&] { return journey.radio->state().rf_power == 127 && journey.radio->state().tuner; }));
   const auto settled = std::chrono::steady_clock::now() + 500ms;  // the last queued commands
   journey.frames_until([&] { return std::chrono::steady_clock::now() > settled; });
   journey.radio->clear_log();
@@ -380,6 +465,24 @@ TEST(CatJourney, TheCommunicationWindowSharesTheRadio) {
   LoopbackClient first(port), second(port);
   EXPECT_TRUE(journey.frames_until(
       [&] { return ui.drawn().find_text(place + " — 2 clients connectés").has_value(); }));
+  // Every place taken by a client in the middle of a line (none idle): the next is turned
+  // away, and the window says so.
+  std::vector<std::unique_ptr<LoopbackClient>> busy;
+  for (int i = 0; i < 30; ++i) {
+    busy.push_back(std::make_unique<LoopbackClient>(port));
+    ASSERT_TRUE(busy.back()->send("f"));
+  }
+  ASSERT_TRUE(first.send("f") && second.send("f"));
+  EXPECT_TRUE(journey.frames_until([&] { return app.cat.server->client_count() == 32; }));
+  LoopbackClient turned_away(port);
+  EXPECT_EQ(turned_away.line(), "RPRT -14");
+  EXPECT_TRUE(journey.frames_until([&] {
+    return ui.drawn()
+        .find_text("1 connexion refusée : serveur plein (32 clients au plus)")
+        .has_value();
+  }));
+  busy.clear();
+
   const auto stored = read_file(journey.dir / "cat_server.txt");
   ASSERT_TRUE(stored.ok());
   EXPECT_NE(stored->find("enabled=1\n"), std::string::npos);

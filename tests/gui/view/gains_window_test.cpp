@@ -201,7 +201,7 @@ TEST(GainsWindow, BarsFollowTheRadioExceptWithinTheHoldOff) {
   scene.click_bar_at(kRfPower, 0.0f);
   ASSERT_EQ(scene.app.rf_power, 0);
   const auto changed_at = scene.app.last_user_action;
-  std::optional<std::string> lost;
+  std::optional<comm::event::LinkLost> lost;
 
   app::apply_link_event(scene.app, comm::event::RfPower{200}, changed_at + 300ms, lost);
   EXPECT_EQ(scene.app.rf_power, 0);

@@ -121,11 +121,11 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
   EXPECT_TRUE(
       journey.frames_until([&] { return app.s_meter != 0 && journey.radio->state().powered_on; }));
 
-  // Closing the window: the exit hook stores the 44 settings and the history.
+  // Closing the window: the exit hook stores the 45 settings and the history.
   gui::exit_application(app);
   EXPECT_FALSE(app.connected());
   const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 44u);
+  EXPECT_EQ(db.load_settings().size(), 45u);
   EXPECT_EQ(db.load_settings().at("frequency_a"), "14075000");
   EXPECT_EQ(db.load_settings().at("port_name"), journey.radio->port_path());
   EXPECT_TRUE(std::filesystem::exists(journey.dir / "waterfall_history.bin"));
@@ -189,7 +189,7 @@ TEST(Journey, FailedSaveAtExitSaysWhyOnTheErrorStream) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
   // The settings themselves were still stored.
   const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 44u);
+  EXPECT_EQ(db.load_settings().size(), 45u);
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ TEST(KeyingJourney, ConnectingNeverKeysTheRadio) {
        }},
       {"keyed, then the link is lost",
        [](RadioJourney& j) {
+         // The operator connects again by hand; the program's own attempts (which write no
+         // keying either) are the connection journeys' business.
+         j.app.reconnection.enabled = false;
          connect_and_key(j);
          j.radio->set_fault(sim::Fault::ClosePort, true);
          EXPECT_TRUE(j.frames_until([&] { return !j.app.connected(); }));

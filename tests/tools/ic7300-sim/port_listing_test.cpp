@@ -9,7 +9,9 @@
 #include "serial/natural_order.hpp"
 #include "serial/posix_port_listing.hpp"
 #include "support/temp_dir.hpp"
+#include "veltrona/comm/port_names.hpp"
 #include "veltrona/comm/serial_port.hpp"
+#include "veltrona/ic7300_sim/simulated_radio.hpp"
 
 namespace veltrona::comm::serial {
 namespace {
@@ -49,7 +51,70 @@ TEST(PortListing, TheSystemListCanBeRead) {
   const auto ports = list_serial_ports();
   ASSERT_TRUE(ports) << ports.error();
   for (const auto& name : *ports)
-    EXPECT_EQ(name.rfind("/dev/tty", 0), 0u) << name;
+    EXPECT_TRUE(name.starts_with("/dev/tty") || name.starts_with("/dev/serial/by-id/")) << name;
+}
+
+// Two radios and a cable on a made-up /dev: the stable names come first, in natural order, and a
+// device already reached by one is not offered again under its kernel name; a stable name left
+// behind by a device that has gone is not offered.
+TEST(PortListing, StableNamesComeFirstAndHideTheKernelNamesTheyLeadTo) {
+  const veltrona::testing::TempDir scratch;
+  const fs::path dev = scratch.path() / "dev";
+  const fs::path by_id = dev / "serial" / "by-id";
+  fs::create_directories(by_id);
+  for (const char* tty : {"ttyUSB0", "ttyUSB1", "ttyUSB2", "ttyS0"})
+    std::ofstream(dev / tty) << "";
+  const std::string radio_a =
+      "usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_IC-7300_03001234-if00-port0";
+  const std::string radio_b =
+      "usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_IC-7300_02010092-if00-port0";
+  fs::create_symlink("../../ttyUSB1", by_id / radio_a);
+  fs::create_symlink("../../ttyUSB0", by_id / radio_b);
+  fs::create_symlink("../../ttyUSB7", by_id / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+  const std::vector<std::string> kernel = {(dev / "ttyS0").string(), (dev / "ttyUSB0").string(),
+                                           (dev / "ttyUSB1").string(), (dev / "ttyUSB2").string()};
+  EXPECT_EQ(with_stable_names_first(by_id, kernel),
+            (std::vector<std::string>{(by_id / radio_b).string(), (by_id / radio_a).string(),
+                                      (dev / "ttyS0").string(), (dev / "ttyUSB2").string()}));
+  // Without a by-id folder (no USB serial device plugged in yet), the kernel's names as they are.
+  EXPECT_EQ(with_stable_names_first(scratch.path() / "absent", kernel), kernel);
+}
+
+// A saved stable name goes on working when the device comes back under another kernel name.
+TEST(PortListing, AStableNameStillOpensTheRadioAfterItIsRenumbered) {
+  const veltrona::testing::TempDir scratch;
+  auto first = sim::SimulatedRadio::start();
+  auto second = sim::SimulatedRadio::start();
+  ASSERT_TRUE(first.ok() && second.ok());
+  const fs::path stable =
+      scratch / "usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_IC-7300_03001234-if00-port0";
+  fs::create_symlink((*first)->port_path(), stable);
+  ASSERT_TRUE(SerialPort::open(stable.string(), 115200).ok());
+  fs::remove(stable);
+  fs::create_symlink((*second)->port_path(), stable);  // plugged in again, another number
+  const auto reopened = SerialPort::open(stable.string(), 115200);
+  EXPECT_TRUE(reopened.ok()) << reopened.error();
+}
+
+TEST(PortLabels, ShowTheRadioAndItsSerialNumberWhereTheNameCarriesThem) {
+  struct Row {
+    const char* name;
+    const char* label;
+  };
+  const Row rows[] = {
+      {"/dev/serial/by-id/"
+       "usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_IC-7300_03001234-if00-port0",
+       "IC-7300 (n° 03001234)"},
+      {"/dev/serial/by-id/usb-Icom_Inc._IC-705_12001234-if00", "IC-705 (n° 12001234)"},
+      {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+       "FTDI FT232R USB UART A50285BI"},
+      {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+      {"COM3", "COM3"},
+      {"/tmp/veltrona-ic7300", "/tmp/veltrona-ic7300"},
+      {"/dev/serial/by-id/", "/dev/serial/by-id/"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(comm::port_label(row.name), row.label) << row.name;
 }
 
 TEST(NaturalOrder, ComparesRunsOfDigitsAsNumbers) {

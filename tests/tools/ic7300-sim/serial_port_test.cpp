@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -113,7 +116,7 @@ TEST(SerialPortOpen, FailsWithATextThatSaysWhy) {
     std::string expected_text;
   };
   const std::vector<Row> rows = {
-      {(dir / "ttyUSB9").string(), 115200, "No such file or directory"},
+      {(dir / "ttyUSB9").string(), 115200, "fichier ou périphérique introuvable"},
       {terminal->slave_path(), 12345, "12345 bauds"},
       {terminal->slave_path(), 0, "vitesse non prise en charge"},
       {plain_file, 9600, "n'est pas un port série"},
@@ -125,6 +128,30 @@ TEST(SerialPortOpen, FailsWithATextThatSaysWhy) {
     EXPECT_NE(port.error().find(row.name), std::string::npos) << port.error();
     EXPECT_NE(port.error().find(row.expected_text), std::string::npos) << port.error();
   }
+  // The system's own words stay beside the French ones.
+  EXPECT_EQ(SerialPort::open((dir / "ttyUSB9").string(), 115200).detail(), std::strerror(ENOENT));
+}
+
+// What the operator reads when the system refuses the port: the advice for a port their account
+// may not open, and a port another program holds.
+TEST(SerialPortOpen, RefusalsSayWhatToDo) {
+  EXPECT_EQ(open_failure("/dev/ttyUSB0", EACCES).message,
+            "Accès refusé à /dev/ttyUSB0 : ajoutez votre compte au groupe dialout (sudo usermod "
+            "-aG dialout VOTRE_NOM), puis fermez et rouvrez votre session.");
+  EXPECT_EQ(open_failure("/dev/ttyUSB0", EACCES).detail, std::strerror(EACCES));
+  EXPECT_EQ(open_failure("/dev/ttyUSB0", EBUSY).message,
+            "Port occupé par un autre programme (/dev/ttyUSB0)");
+  EXPECT_EQ(open_failure("/dev/ttyUSB0", EIO).message, "/dev/ttyUSB0 : erreur d'entrée-sortie");
+}
+
+// Open, the line is the program's alone: the kernel refuses every other open of it (EBUSY) to
+// anyone but the administrator, whether or not the other program takes a lock of its own.
+TEST(SerialPortOpen, TheOpenLineIsExclusive) {
+  auto line = open_line();
+  ASSERT_TRUE(line);
+  int exclusive = 0;
+  ASSERT_EQ(::ioctl(line->port.native_handle(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 1);
 }
 
 TEST(SerialPortOpen, APortInUseCannotBeOpenedTwiceButCanAfterItIsClosed) {
@@ -132,7 +159,8 @@ TEST(SerialPortOpen, APortInUseCannotBeOpenedTwiceButCanAfterItIsClosed) {
   ASSERT_TRUE(line);
   const auto second = SerialPort::open(line->terminal.slave_path(), 115200);
   ASSERT_FALSE(second);
-  EXPECT_NE(second.error().find("déjà utilisé"), std::string::npos) << second.error();
+  EXPECT_NE(second.error().find("Port occupé par un autre programme"), std::string::npos)
+      << second.error();
   { SerialPort closing = std::move(line->port); }
   EXPECT_TRUE(SerialPort::open(line->terminal.slave_path(), 115200));
 }

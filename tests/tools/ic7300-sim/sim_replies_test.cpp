@@ -186,6 +186,16 @@ TEST_F(SimRepliesTest, CarriesOutSetCommandsAndThePollReadsTheNewValueBack) {
        from_radio({0x1A, 0x03, 0x44})},  // AM FIL1: 9 kHz
       {{to_radio({0x1A, 0x03, 0x12})}, to_radio({0x1A, 0x03}), from_radio({0x1A, 0x03, 0x12})},
       {{to_radio({0x16, 0x44, 0x01})}, to_radio({0x16, 0x44}), from_radio({0x16, 0x44, 0x01})},
+      // RIT and delta TX: one offset (+1.234 kHz, then -50 Hz), a switch each.
+      {{to_radio({0x21, 0x00, 0x34, 0x12, 0x00})},
+       to_radio({0x21, 0x00}),
+       from_radio({0x21, 0x00, 0x34, 0x12, 0x00})},
+      {{to_radio({0x21, 0x00, 0x50, 0x00, 0x01})},
+       to_radio({0x21, 0x00}),
+       from_radio({0x21, 0x00, 0x50, 0x00, 0x01})},
+      {{to_radio({0x21, 0x01, 0x01})}, to_radio({0x21, 0x01}), from_radio({0x21, 0x01, 0x01})},
+      {{to_radio({0x21, 0x02, 0x01})}, to_radio({0x21, 0x02}), from_radio({0x21, 0x02, 0x01})},
+      {{to_radio({0x21, 0x02, 0x01})}, to_radio({0x21, 0x01}), from_radio({0x21, 0x01, 0x00})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(hex(row.sets.front()));
@@ -229,6 +239,11 @@ TEST_F(SimRepliesTest, RefusesWhatItCannotDoWithFaAndChangesNothing) {
       to_radio({0x26, 0x00, 0x03, 0x01, 0x01}),  // no CW data mode
       to_radio({0x26, 0x00, 0x01, 0x00, 0x04}),  // no filter 4
       to_radio({0x1A, 0x03, 0x41}),              // SSB widths end at 40 (3.6 kHz)
+      to_radio({0x21, 0x00, 0x0A, 0x00, 0x00}),  // offset not BCD
+      to_radio({0x21, 0x00, 0x00, 0x01, 0x02}),  // no sign 02
+      to_radio({0x21, 0x01, 0x02}),
+      to_radio({0x21, 0x03}),
+      to_radio({0x17, 0x43, 0x51}),  // "CQ" outside CW: the keyer sends only in CW
   };
   for (const auto& request : refused) {
     SCOPED_TRACE(hex(request));
@@ -236,6 +251,24 @@ TEST_F(SimRepliesTest, RefusesWhatItCannotDoWithFaAndChangesNothing) {
     EXPECT_EQ(hex(session_.exchange(request)), hex(from_radio({0xFA})));
     EXPECT_TRUE(session_.radio().state() == before);
   }
+}
+
+TEST_F(SimRepliesTest, TheKeyerTakesCwMessagesOfUpToThirtyCharactersInCwOnly) {
+  const Bytes ok = from_radio({0xFB}), ng = from_radio({0xFA});
+  EXPECT_EQ(hex(session_.exchange(to_radio({0x06, 0x03, 0x01}))), hex(ok));  // CW
+  EXPECT_EQ(hex(session_.exchange(to_radio({0x17, 0x43, 0x51, 0x20, 0x44, 0x45}))), hex(ok));
+  // FE FE 94 E0 17, that many E, FD.
+  const auto message_of = [](std::size_t letters) {
+    Bytes frame{0xFE, 0xFE, 0x94, 0xE0, 0x17};
+    frame.insert(frame.end(), letters, 0x45);
+    frame.push_back(0xFD);
+    return frame;
+  };
+  EXPECT_EQ(hex(session_.exchange(message_of(30))), hex(ok));
+  EXPECT_EQ(hex(session_.exchange(message_of(31))), hex(ng));
+  EXPECT_EQ(hex(session_.exchange(to_radio({0x17, 0x41, 0x7E}))), hex(ng));  // '~'
+  EXPECT_EQ(hex(session_.exchange(to_radio({0x17, 0xFF}))), hex(ok));        // stop sending
+  EXPECT_EQ(session_.radio().state().cw_sent, "CQ DE" + std::string(30, 'E'));
 }
 
 TEST_F(SimRepliesTest, IgnoresFramesForAnotherAddressAndAnswersToTheSender) {

@@ -4,6 +4,8 @@
 #include "radio_model.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace veltrona::sim {
 
@@ -78,6 +80,21 @@ std::uint8_t default_width_index(const VfoState& vfo) {
     default:
       return cw[filter];
   }
+}
+
+// The characters the CW keyer sends (17); anything else is refused.
+bool is_morse_character(std::uint8_t c) {
+  constexpr std::string_view signs = "/?.-,:'()=+\"@ ^";
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         signs.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// 21 00's offset: 10 Hz|1 Hz and 1 kHz|100 Hz as BCD pairs, then 00 up or 01 down.
+std::array<std::uint8_t, 3> offset_bytes(int hz) {
+  const int size = hz < 0 ? -hz : hz;
+  return {static_cast<std::uint8_t>((size / 10 % 10) << 4 | size % 10),
+          static_cast<std::uint8_t>((size / 1000 % 10) << 4 | size / 100 % 10),
+          static_cast<std::uint8_t>(hz < 0 ? 0x01 : 0x00)};
 }
 
 // Data modes exist for SSB, AM and FM only.
@@ -238,6 +255,31 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
         default:
           return ng();
       }
+    case 0x17: {
+      // A CW message of up to 30 characters, or FF alone to stop one; the keyer sends only
+      // in CW.
+      if (data.size() == 1 && data[0] == 0xFF) return ok();
+      if (data.empty() || data.size() > 30 || vfo.mode_code != 0x03) return ng();
+      if (!std::all_of(data.begin(), data.end(), is_morse_character)) return ng();
+      state_.cw_sent.append(data.begin(), data.end());
+      return ok();
+    }
+    case 0x21: {
+      // RIT and delta TX share one offset (00); each has its own switch (01, 02).
+      if (data.empty() || data[0] > 0x02) return ng();
+      if (data[0] == 0x00) {
+        if (data.size() == 1) return answer({0x21, 0x00}, offset_bytes(state_.rit_offset_hz));
+        if (data.size() != 4 || !is_bcd(data.subspan(1, 2)) || data[3] > 0x01) return ng();
+        const int size = static_cast<int>(from_bcd_byte(data[1]) + from_bcd_byte(data[2]) * 100);
+        state_.rit_offset_hz = data[3] == 0x01 ? -size : size;
+        return ok();
+      }
+      bool& on = data[0] == 0x01 ? state_.rit : state_.delta_tx;
+      if (data.size() == 1) return answer({0x21, data[0], static_cast<std::uint8_t>(on)});
+      if (data.size() != 2 || data[1] > 0x01) return ng();
+      on = data[1] == 0x01;
+      return ok();
+    }
     case 0x19:
       // The transceiver's ID: its CI-V address.
       if (data.size() != 1 || data[0] != 0x00) return ng();

@@ -1,5 +1,6 @@
 // The CAT server: a thread of its own that listens on one TCP address, serves several clients
-// at once and answers them in the rigctld protocol. Reads answer at once from the state the GUI
+// at once (making room for newcomers by closing the longest idle) and answers them in the
+// rigctld protocol. Reads answer at once from the state the GUI
 // thread last published; sets go to the GUI thread as messages and are answered when it says
 // how they went. Every connection is bounded (line length, waiting output); the thread is
 // owned by the server object and joined when it is destroyed.
@@ -30,7 +31,9 @@ struct CatServerConfig {
   std::chrono::milliseconds silence_limit{0};
   // A set the GUI thread has not answered after this long is answered "timed out".
   std::chrono::milliseconds answer_limit{2'000};
-  std::size_t max_clients = 8;
+  // When every place is taken, a newcomer takes the place of the client idle the longest
+  // (never one that keys the transmitter); with none to spare it is told so and closed.
+  std::size_t max_clients = 32;
   std::size_t max_pending_output = 64 * 1024;  // a client that reads nothing more is dropped
 };
 
@@ -70,7 +73,10 @@ class CatServer {
   void publish(const CatSnapshot& state);
 
   std::size_t client_count() const;
-  std::uint16_t port() const;  // the bound port
+  // Clients turned away since the start because every place was taken by a busy one.
+  std::size_t refused_count() const;
+  std::size_t capacity() const;  // the most clients served at once
+  std::uint16_t port() const;    // the bound port
   const std::string& address() const;
 
   struct Impl;

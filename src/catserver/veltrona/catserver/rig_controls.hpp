@@ -34,8 +34,9 @@ enum class CatLevel : std::uint8_t {
 };
 inline constexpr std::size_t kLevelCount = 17;
 
-enum class CatSwitch : std::uint8_t { NoiseBlanker, NoiseReduction, Tuner };
-inline constexpr std::size_t kSwitchCount = 3;
+// RIT and XIT are the radio's 21 01 and 21 02 switches, apart from the control table.
+enum class CatSwitch : std::uint8_t { NoiseBlanker, NoiseReduction, Tuner, Rit, Xit };
+inline constexpr std::size_t kSwitchCount = 5;
 
 // How a level's program value appears to a client.
 enum class LevelScale : std::uint8_t {
@@ -76,6 +77,11 @@ struct CatSnapshot {
   Mode mode = Mode::Usb;        // of the active VFO
   std::uint8_t filter = 1;
   bool data_mode = false;
+  Mode other_mode = Mode::Usb;  // of the other VFO, the one split transmits on
+  std::uint8_t other_filter = 1;
+  bool other_data_mode = false;
+  int rit_offset = 0;  // Hz, shared by RIT and XIT
+  std::uint64_t tuning_step = 10;
   bool split = false;
   bool ptt = false;
   // The radio answers: without it there is no transmission and no meter reading to give.
@@ -84,6 +90,7 @@ struct CatSnapshot {
   std::array<bool, kSwitchCount> switches{};
 
   std::uint64_t frequency() const { return active_vfo == 0 ? frequency_a : frequency_b; }
+  std::uint64_t other_frequency() const { return active_vfo == 0 ? frequency_b : frequency_a; }
   std::uint8_t level(CatLevel l) const { return levels[static_cast<std::size_t>(l)]; }
   bool switch_on(CatSwitch s) const { return switches[static_cast<std::size_t>(s)]; }
   bool operator==(const CatSnapshot&) const = default;
@@ -100,5 +107,7 @@ bool is_integer_scale(LevelScale scale);
 std::array<int, 3> filter_widths(Mode mode);
 // The filter whose width is nearest to `passband_hz`.
 std::uint8_t nearest_filter(Mode mode, long long passband_hz);
+// The filter a client gets when it asks for the normal passband (0): FIL2 in every mode.
+inline constexpr std::uint8_t kNormalFilter = 2;
 
 }  // namespace veltrona::catserver

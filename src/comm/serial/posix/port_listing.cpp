@@ -1,5 +1,6 @@
 // Serial ports on Linux, from the kernel's list of tty devices: USB adapters (ttyUSB, ttyACM)
-// and the on-board UARTs (ttyS) that have hardware behind them.
+// and the on-board UARTs (ttyS) that have hardware behind them, offered under their stable
+// /dev/serial/by-id names first, which stay the same whatever order devices are plugged in.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "serial/natural_order.hpp"
 #include "serial/posix_port_listing.hpp"
+#include "veltrona/comm/port_names.hpp"
 #include "veltrona/comm/serial_port.hpp"
 
 namespace veltrona::comm {
@@ -69,6 +71,29 @@ std::vector<std::string> list_tty_ports(const std::filesystem::path& class_tty,
   return ports;
 }
 
+std::vector<std::string> with_stable_names_first(const std::filesystem::path& by_id_dir,
+                                                 const std::vector<std::string>& tty_ports) {
+  std::vector<std::string> stable;
+  std::vector<std::filesystem::path> reached;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(by_id_dir, error)) {
+    std::error_code gone;
+    const auto device = std::filesystem::canonical(entry.path(), gone);
+    if (gone) continue;  // a link left behind by a device that has gone
+    stable.push_back(entry.path().string());
+    reached.push_back(device);
+  }
+  std::sort(stable.begin(), stable.end(),
+            [](const std::string& a, const std::string& b) { return natural_less(a, b); });
+  std::vector<std::string> ports = stable;
+  for (const std::string& port : tty_ports) {
+    std::error_code unknown;
+    const auto device = std::filesystem::weakly_canonical(port, unknown);
+    if (std::find(reached.begin(), reached.end(), device) == reached.end()) ports.push_back(port);
+  }
+  return ports;
+}
+
 }  // namespace serial
 
 Result<std::vector<std::string>> list_serial_ports() {
@@ -76,7 +101,8 @@ Result<std::vector<std::string>> list_serial_ports() {
   if (!std::filesystem::is_directory("/sys/class/tty", error)) {
     return fail("liste des ports illisible : /sys/class/tty absent");
   }
-  return serial::list_tty_ports("/sys/class/tty", "/dev");
+  return serial::with_stable_names_first(std::string(kStablePortFolder),
+                                         serial::list_tty_ports("/sys/class/tty", "/dev"));
 }
 
 }  // namespace veltrona::comm

@@ -2,6 +2,7 @@
 // low, non-blocking reads bounded by poll(), and a write-all with a deadline. Works the same on
 // USB serial adapters and on pseudo-terminals.
 #include "veltrona/comm/serial_port.hpp"
+#include "veltrona/system_text.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,8 +25,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds READ_TIMEOUT{10};
 constexpr std::chrono::milliseconds WRITE_TIMEOUT{10};
 
-std::string system_text(int error) {
-  return std::strerror(error);
+// A failure in French, the system's own words kept as the detail.
+Error system_failure(const std::string& what, int error) {
+  const SystemText text = system_text(error);
+  return fail(what + text.french, text.original);
 }
 
 std::optional<speed_t> termios_speed(std::uint32_t baud_rate) {
@@ -124,6 +127,11 @@ bool is_missing_modem_line_support(int error) {
   return error == ENOTTY || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
+ReadOutcome read_failure(int error) {
+  const SystemText text = system_text(error);
+  return {ReadOutcome::Kind::Failed, 0, text.french, text.original};
+}
+
 int milliseconds_until(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -147,7 +155,7 @@ class FileDescriptor {
 Status configure_line(int fd, speed_t speed) {
   termios settings{};
   if (::tcgetattr(fd, &settings) != 0) {
-    return fail("n'est pas un port série : " + system_text(errno));
+    return system_failure("n'est pas un port série : ", errno);
   }
   settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                              ICRNL | IXON | IXOFF | IXANY | INPCK);
@@ -158,22 +166,22 @@ Status configure_line(int fd, speed_t speed) {
   settings.c_cc[VMIN] = 0;
   settings.c_cc[VTIME] = 0;
   if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0) {
-    return fail("vitesse refusée : " + system_text(errno));
+    return system_failure("vitesse refusée : ", errno);
   }
   if (::tcsetattr(fd, TCSANOW, &settings) != 0) {
-    return fail("réglage de la ligne impossible : " + system_text(errno));
+    return system_failure("réglage de la ligne impossible : ", errno);
   }
   // tcsetattr succeeds when any one setting took; check that the speed did.
   termios applied{};
   if (::tcgetattr(fd, &applied) != 0) {
-    return fail("réglage de la ligne illisible : " + system_text(errno));
+    return system_failure("réglage de la ligne illisible : ", errno);
   }
   if (::cfgetospeed(&applied) != speed || ::cfgetispeed(&applied) != speed) {
     return fail("vitesse refusée par le pilote");
   }
   int lines = TIOCM_DTR | TIOCM_RTS;
   if (::ioctl(fd, TIOCMBIC, &lines) != 0 && !is_missing_modem_line_support(errno)) {
-    return fail("lignes DTR et RTS non désactivables : " + system_text(errno));
+    return system_failure("lignes DTR et RTS non désactivables : ", errno);
   }
   // Bytes that arrived before we were listening belong to nobody.
   ::tcflush(fd, TCIOFLUSH);
@@ -182,20 +190,34 @@ Status configure_line(int fd, speed_t speed) {
 
 }  // namespace
 
+Error open_failure(const std::string& name, int error) {
+  if (error == EACCES || error == EPERM)
+    return fail(permission_advice(name), system_text(error).original);
+  if (error == EBUSY || error == EWOULDBLOCK)
+    return fail(std::string(PORT_BUSY_TEXT) + " (" + name + ")", system_text(error).original);
+  return system_failure(name + " : ", error);
+}
+
+std::string permission_advice(const std::string& name) {
+  return "Accès refusé à " + name +
+         " : ajoutez votre compte au groupe dialout (sudo usermod -aG dialout VOTRE_NOM), puis "
+         "fermez et rouvrez votre session.";
+}
+
 Result<SerialPort> SerialPort::open(const std::string& name, std::uint32_t baud_rate) {
   const auto speed = termios_speed(baud_rate);
   if (!speed) {
     return fail(name + " : vitesse non prise en charge (" + std::to_string(baud_rate) + " bauds)");
   }
   FileDescriptor fd(::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return fail(name + " : " + system_text(errno));
-  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return fail(name + " : port déjà utilisé par un autre programme");
-    return fail(name + " : " + system_text(errno));
-  }
+  if (fd.get() < 0) return open_failure(name, errno);
+  // Both locks: flock() keeps out programs that use it (another copy of this one), TIOCEXCL
+  // makes the kernel refuse every later open of the line (EBUSY) while the port is held.
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return open_failure(name, errno);
   if (auto configured = configure_line(fd.get(), *speed); !configured) {
-    return fail(name + " : " + configured.error());
+    return fail(name + " : " + configured.error(), configured.detail());
   }
+  (void)::ioctl(fd.get(), TIOCEXCL);
   return SerialPort(fd.release());
 }
 
@@ -261,7 +283,7 @@ ReadOutcome SerialPort::read_until(std::span<std::uint8_t> buffer, Clock::time_p
     const int ready = ::poll(watch, wake.read_end_ >= 0 ? 2 : 1, milliseconds_until(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
-      return {ReadOutcome::Kind::Failed, 0, system_text(errno)};
+      return read_failure(errno);
     }
     if (ready == 0) return {ReadOutcome::Kind::TimedOut, 0, {}};
     if ((watch[0].revents & POLLNVAL) != 0) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
@@ -282,7 +304,7 @@ ReadOutcome SerialPort::read_until(std::span<std::uint8_t> buffer, Clock::time_p
       if (Clock::now() >= deadline) return {ReadOutcome::Kind::TimedOut, 0, {}};
       continue;
     }
-    return {ReadOutcome::Kind::Failed, 0, system_text(errno)};
+    return read_failure(errno);
   }
 }
 
@@ -297,12 +319,12 @@ Status SerialPort::write_all(std::span<const std::uint8_t> bytes) {
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(system_text(errno));
+    if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return system_failure("", errno);
     const int wait = milliseconds_until(deadline);
     if (wait == 0) return fail("délai d'écriture dépassé");
     pollfd watch{fd_, POLLOUT, 0};
     const int ready = ::poll(&watch, 1, wait);
-    if (ready < 0 && errno != EINTR) return fail(system_text(errno));
+    if (ready < 0 && errno != EINTR) return system_failure("", errno);
     if (ready > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
       return fail("la ligne a été coupée (périphérique débranché)");
     }

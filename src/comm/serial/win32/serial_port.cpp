@@ -116,7 +116,13 @@ Result<SerialPort> SerialPort::open(const std::string& name, std::uint32_t baud_
   }
   HandleGuard handle(CreateFileW(device_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (handle.get() == INVALID_HANDLE_VALUE) return fail(name + " : " + win32::last_error_text());
+  if (handle.get() == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Windows refuses a second open of a COM port with "access denied".
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+      return fail(std::string(PORT_BUSY_TEXT) + " (" + name + ")", win32::error_text(error));
+    return fail(name + " : " + win32::error_text(error));
+  }
   if (auto configured = configure_line(handle.get(), baud_rate); !configured) {
     return fail(name + " : " + configured.error());
   }

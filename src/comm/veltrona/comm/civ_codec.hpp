@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "veltrona/mode.hpp"
+
 namespace veltrona::comm {
 
 inline constexpr std::uint8_t TRANSCEIVER_ADDRESS = 0x94;
@@ -39,6 +41,18 @@ std::array<std::uint8_t, 2> encode_level(std::uint8_t level);
 std::uint8_t decode_level(std::span<const std::uint8_t> bytes);
 // A level as the radio reports it: BCD digits only, worth at most 255; anything else is no value.
 std::optional<std::uint8_t> read_level(std::span<const std::uint8_t> bytes);
+
+// 25 and 26 name a VFO by its selection: the selected one (00) or the other (01).
+inline constexpr std::uint8_t SELECTED_VFO = 0x00;
+inline constexpr std::uint8_t UNSELECTED_VFO = 0x01;
+// The data of 25 (which VFO, then its frequency) and of 26 (which VFO, mode, data mode 00/01,
+// filter 1..3).
+std::array<std::uint8_t, 6> encode_vfo_frequency(std::uint8_t which, std::uint64_t hz);
+std::array<std::uint8_t, 4> encode_vfo_mode(std::uint8_t which, Mode mode, bool data,
+                                            std::uint8_t filter);
+// The data of 21 00: the RIT/delta-TX offset as 10 Hz|1 Hz, 1 kHz|100 Hz BCD pairs and a sign
+// byte (00 up, 01 down); -9999..9999 Hz.
+std::array<std::uint8_t, 3> encode_rit_offset(int hz);
 
 // Whether a candidate frame (FE FE ... FD) comes from the radio to us or to everyone.
 inline bool is_accepted_frame(std::span<const std::uint8_t> frame) {

@@ -12,6 +12,7 @@
 namespace veltrona::comm {
 
 bool is_unkey(const RadioCommand& command);
+// A keying, or a CW message: what makes the radio transmit.
 bool is_keying(const RadioCommand& command);
 
 class CommandIntake {

@@ -107,6 +107,35 @@ struct SetPower {
 struct Stop {
   bool operator==(const Stop&) const = default;
 };
+// The VFO that is not selected (the one split transmits on), set without selecting it.
+struct SetOtherVfoFrequency {
+  std::uint64_t hz;
+  bool operator==(const SetOtherVfoFrequency&) const = default;
+};
+struct SetOtherVfoMode {
+  Mode mode;
+  bool data;
+  std::uint8_t filter;
+  bool operator==(const SetOtherVfoMode&) const = default;
+};
+// The offset RIT and delta-TX share, -9999..9999 Hz, and each one's switch.
+struct SetRitOffset {
+  int hz;
+  bool operator==(const SetRitOffset&) const = default;
+};
+struct SetRit {
+  bool on;
+  bool operator==(const SetRit&) const = default;
+};
+struct SetXit {
+  bool on;
+  bool operator==(const SetXit&) const = default;
+};
+// One message for the radio's CW keyer: at most 30 of the characters it sends.
+struct SendMorse {
+  std::string text;
+  bool operator==(const SendMorse&) const = default;
+};
 }  // namespace command
 
 using RadioCommand =
@@ -117,9 +146,11 @@ using RadioCommand =
                  command::SetPreamp, command::SetAttenuator, command::SetAgc, command::SetTuner,
                  command::SetNoiseBlanker, command::SetNoiseReduction,
                  command::SetNoiseBlankerLevel, command::SetNoiseReductionLevel, command::SetScope,
-                 command::SetPower, command::SetUsbRxLevel, command::SetUsbTxLevel, command::Stop>;
+                 command::SetPower, command::SetUsbRxLevel, command::SetUsbTxLevel, command::Stop,
+                 command::SetOtherVfoFrequency, command::SetOtherVfoMode, command::SetRitOffset,
+                 command::SetRit, command::SetXit, command::SendMorse>;
 
-static_assert(std::variant_size_v<RadioCommand> == 28);
+static_assert(std::variant_size_v<RadioCommand> == 34);
 
 namespace event {
 // The radio's report of one of its levels or switches (see the control table).
@@ -175,8 +206,10 @@ struct Scope {
   ScopeSweep sweep;
   bool operator==(const Scope&) const = default;
 };
+// `detail`: the system's own words for the failure, when the reason says it in French.
 struct LinkLost {
   std::string reason;
+  std::string detail = {};
   bool operator==(const LinkLost&) const = default;
 };
 // The port's guardian could not be started: the link works, but a crash of the program while

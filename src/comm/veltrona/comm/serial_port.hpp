@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veltrona/result.hpp"
@@ -18,9 +19,22 @@ namespace veltrona::comm {
 struct ReadOutcome {
   enum class Kind { Data, TimedOut, Failed };
   Kind kind = Kind::TimedOut;
-  std::size_t count = 0;  // bytes read, for Data
-  std::string error;      // the system's text, for Failed (a vanished device is Failed)
+  std::size_t count = 0;    // bytes read, for Data
+  std::string error;        // for Failed, in French (a vanished device is Failed)
+  std::string detail = {};  // the system's own words for it, when it has any
 };
+
+// What a port that will not open says: held by another program (the kernel refused a second
+// open, or another copy of this program holds its lock), or not open to this account.
+inline constexpr std::string_view PORT_BUSY_TEXT = "Port occupé par un autre programme";
+#ifndef _WIN32
+// The advice for a port this account may not open: on Debian the serial ports belong to the
+// dialout group.
+std::string permission_advice(const std::string& name);
+// The failure for an errno from opening or locking `name`, in French; the system's own words
+// are its detail.
+Error open_failure(const std::string& name, int error_number);
+#endif
 
 // Ends a SerialPort::read_until under way on another thread: the link worker waits on its port
 // and on its command intake together. Any thread may wake it; a wake-up before the read is not

@@ -1,8 +1,8 @@
-// One HTTP or HTTPS GET through libcurl with a connect time-out, a stall time-out and a cap on
-// the body's size. Redirections are followed while they stay on the same host. A failure says
-// whether the request itself failed or the body broke off, in French, with libcurl's own words
-// beside. A proxy is taken from the environment as libcurl reads it (http_proxy, HTTPS_PROXY,
-// ALL_PROXY, NO_PROXY).
+// One HTTP or HTTPS GET with a connect time-out, a stall time-out and a cap on the body's size,
+// through libcurl (WinHTTP on Windows). Redirections are followed while they stay on the same
+// host. A failure says whether the request itself failed or the body broke off, in French, with
+// the library's own words beside. The proxy is the environment's as libcurl reads it
+// (http_proxy, HTTPS_PROXY, ALL_PROXY, NO_PROXY), or the one Windows is set to use.
 #pragma once
 
 #include <atomic>
@@ -32,7 +32,7 @@ struct HttpBody {
 // No connection, an error status, a time-out or an oversized body: `reason` says which.
 struct HttpRequestFailed {
   std::string reason;  // in French
-  std::string detail;  // libcurl's own text, when it gave one
+  std::string detail;  // the library's own text, when it gave one
   long status = 0;     // the server's answer, 0 without one
 };
 // The server answered with success, then the body stopped before its end.

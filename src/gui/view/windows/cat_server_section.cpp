@@ -20,6 +20,13 @@ std::string listening_text(const catserver::CatServer& server) {
          std::to_string(clients) + (clients < 2 ? " client connecté" : " clients connectés");
 }
 
+// Said for as long as the server runs: a program that was turned away may retry unseen.
+std::string refusals_text(const catserver::CatServer& server) {
+  const std::size_t refused = server.refused_count();
+  return std::to_string(refused) + (refused < 2 ? " connexion refusée" : " connexions refusées") +
+         " : serveur plein (" + std::to_string(server.capacity()) + " clients au plus)";
+}
+
 }  // namespace
 
 void draw_cat_server_section(app::ControllerApp& app) {
@@ -55,6 +62,8 @@ void draw_cat_server_section(app::ControllerApp& app) {
 
   if (cat.server) {
     ImGui::TextColored(palette::kOnline.vec4(), "%s", listening_text(*cat.server).c_str());
+    if (cat.server->refused_count() > 0)
+      ImGui::TextColored(palette::kOffline.vec4(), "%s", refusals_text(*cat.server).c_str());
   }
   if (!cat.error.empty()) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "veltrona/comm/port_names.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/bounded_input.hpp"
 #include "veltrona/gui/windows/cat_server_section.hpp"
@@ -37,6 +38,17 @@ void draw_transmit_time_out(app::ControllerApp& app) {
     ImGui::SetTooltip("Coupe toute émission qui dure plus longtemps, quelle qu'en soit l'origine.");
 }
 
+// Changeable at any time: it tells what happens the next time the link is lost.
+void draw_reconnection_choice(app::ControllerApp& app) {
+  ImGui::Dummy(ImVec2(0.0f, 5.0f));
+  ImGui::Checkbox("Reconnexion automatique", &app.reconnection.enabled);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip(
+        "Si la radio disparaît (câble débranché, radio éteinte), nouvel essai toutes les %d s "
+        "jusqu'à ce qu'elle réponde.",
+        static_cast<int>(app::kReconnectionInterval.count()));
+}
+
 }  // namespace
 
 void draw_comm_window(const PanelContext& context, bool& open) {
@@ -49,13 +61,20 @@ void draw_comm_window(const PanelContext& context, bool& open) {
   ImGui::TextUnformatted("Port Série :");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(200.0f);
-  if (ImGui::BeginCombo("##port_cb", app.port_name.c_str())) {
+  const std::string face = comm::port_label(app.port_name);
+  if (ImGui::BeginCombo("##port_cb", face.c_str())) {
     if (app.available_ports.empty()) ImGui::TextUnformatted("Aucun port détecté.");
     for (const std::string& name : app.available_ports) {
-      if (ImGui::Selectable(name.c_str(), name == app.port_name)) app.port_name = name;
+      // A stable name is shown as the radio it leads to; its path is in the tooltip.
+      const std::string label = comm::port_label(name);
+      const std::string item = label == name ? name : label + "##" + name;
+      if (ImGui::Selectable(item.c_str(), name == app.port_name)) app.port_name = name;
+      if (label != name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name.c_str());
     }
     ImGui::EndCombo();
   }
+  if (face != app.port_name && ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", app.port_name.c_str());
   ImGui::SameLine();
   if (ImGui::Button("Rafraîchir")) app.refresh_ports();
 
@@ -88,6 +107,7 @@ void draw_comm_window(const PanelContext& context, bool& open) {
   }
 
   draw_transmit_time_out(app);
+  draw_reconnection_choice(app);
   draw_cat_server_section(app);
 }
 

@@ -1,10 +1,12 @@
 // What the simulated IC-7300 remembers: both VFOs, the selected VFO, split, the eleven levels,
-// the switches, transmit, power and the scope output. Plain values, CI-V codes as they travel.
+// the switches, RIT and delta TX, the CW messages sent, transmit, power and the scope output. Plain
+// values, CI-V codes as they travel.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace veltrona::sim {
 
@@ -46,6 +48,11 @@ struct RadioState {
   bool noise_blanker = false;
   bool noise_reduction = false;
   bool compressor = false;  // 16 44: speech compressor
+
+  int rit_offset_hz = 0;  // 21 00: the one offset of RIT and delta TX, -9999..9999 Hz
+  bool rit = false;       // 21 01
+  bool delta_tx = false;  // 21 02
+  std::string cw_sent;    // 17: every CW message the keyer took, one after the other
 
   bool transmitting = false;
   bool powered_on = true;

@@ -48,6 +48,10 @@ struct CatService {
   std::optional<catserver::ClientId> keyed_by;   // the client whose set keyed the transmitter
   std::optional<catserver::CatSnapshot> published;
   std::string port_field;  // the window's port text while it is being edited
+  // RIT and delta-TX as clients last set them (the program does not read them from the radio):
+  // one offset, two switches.
+  int rit_offset = 0;
+  bool rit_on = false, xit_on = false;
 };
 
 // Starts, restarts or stops the server to match `app.cat.choice`.

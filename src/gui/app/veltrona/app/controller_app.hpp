@@ -19,6 +19,7 @@
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/csv_pending.hpp"
 #include "veltrona/app/keying.hpp"
+#include "veltrona/app/reconnection.hpp"
 #include "veltrona/app/settings_autosave.hpp"
 #include "veltrona/app/wiki_text.hpp"
 #include "veltrona/channel.hpp"
@@ -45,6 +46,7 @@ inline constexpr std::uint64_t kHighestFrequency = comm::HIGHEST_FREQUENCY;
 // Where the record finds the outside world. The defaults are the program's own; tests give a
 // temporary directory, a fixed port list and a loopback schedule server.
 struct AppEnvironment {
+  // The data folder: where the program's own files live (chosen at start, data_folders.hpp).
   std::filesystem::path working_directory = ".";
   RepaintHandle repaint;
   database::EibiServer eibi_server;
@@ -55,6 +57,13 @@ struct AppEnvironment {
   AutosaveTiming autosave;
 
   std::filesystem::path memories_db() const { return working_directory / "memories.db"; }
+  // The one-copy-per-folder lock: a file of its own, so that a deleted or replaced database
+  // lets no second copy in.
+  std::filesystem::path folder_lock_file() const { return working_directory / "veltrona.lock"; }
+  // What the last exit could not save, told at the next start.
+  std::filesystem::path unsaved_at_exit_file() const {
+    return working_directory / "unsaved_at_exit.txt";
+  }
   std::filesystem::path waterfall_history() const {
     return working_directory / "waterfall_history.bin";
   }
@@ -95,7 +104,8 @@ struct ControllerApp : comm::RadioControls {
   std::string port_name;
   std::uint32_t baud_rate = 115200;
   std::vector<std::string> available_ports;
-  comm::LinkHandle link;  // connected, command_sender, event_receiver, link_stop_flag
+  comm::LinkHandle link;           // connected, command_sender, event_receiver, link_stop_flag
+  ReconnectionState reconnection;  // reconnection.hpp
   Clock::time_point last_user_action = Clock::now();
 
   // Tuning: the A/B sets hold each VFO's state; the unsuffixed fields mirror the active one.
@@ -126,6 +136,12 @@ struct ControllerApp : comm::RadioControls {
   std::uint8_t lower_tab = 0;
   std::string status_text = "Prêt (memories.db actif)";
   bool status_is_error = false;  // status_text reports a failure (drawn in the warning colour)
+  // The system's own words behind a status text said in French, shown in its tooltip; they go
+  // only with the text they were given for (explained_text), whoever replaces it later.
+  struct StatusDetail {
+    std::string explained_text;
+    std::string words;
+  } status_detail;
   // What the operator must know about memories.db for the whole run (read-only, replaced,
   // unreachable); empty when all is well.
   std::string storage_notice;
@@ -212,14 +228,24 @@ struct ControllerApp : comm::RadioControls {
   void keep_settings_saved(Clock::time_point now);
   // Why the last save while running failed; empty when it succeeded.
   std::string save_failure() const;
+  // Whether a failed save will be tried again (not when the file is gone or damaged).
+  bool save_retries() const;
 
   // Exit: the saver stopped, then every setting in one batch, then the waterfall history;
-  // the first failure, if any.
+  // the failures, if any. What fails unforeseen is left in unsaved_at_exit.txt for the next
+  // start to tell.
   Status persist_settings();
 
   // After a successful start_link or power_on: the settings window closes, an earlier failure
   // text is replaced.
   void note_connected();
+  // A connection that failed: its reason in the status strip, in the warning colour, the
+  // system's own words in the tooltip.
+  void note_connection_failure(const Status& failure);
+  // Replaces the status text; `detail` goes to its tooltip.
+  void set_status(std::string text, bool is_error, std::string detail = {});
+  // The status text's tooltip words, or empty when it has none.
+  const std::string& status_tooltip() const;
 
   // Copies the active set (by active_vfo) into the unsuffixed fields.
   void derive_active_vfo();
@@ -227,6 +253,8 @@ struct ControllerApp : comm::RadioControls {
   // At start-up: the status strip says so when the port's guardian found the last session
   // ending with the radio keyed.
   void tell_of_a_session_that_ended_keyed();
+  // At start-up: the status strip says what the last exit could not save.
+  void tell_of_an_exit_that_lost_changes();
 };
 
 // Where each meter the program reads keeps its last reading; only the radio's reports set them.

@@ -19,11 +19,11 @@ struct EventEffect {
 };
 
 // Applies one event; reports of settings the operator can change are dropped while `now` is
-// within the hold-off after the last change. A lost link's text is moved into
-// `lost_link_text`. A report repeating what the record holds (the same S-meter reading, the
-// same transmit state) is no change on screen.
+// within the hold-off after the last change. A lost link's news is moved into `lost_link`. A
+// report repeating what the record holds (the same S-meter reading, the same transmit state)
+// is no change on screen.
 EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock::time_point now,
-                             std::optional<std::string>& lost_link_text);
+                             std::optional<comm::event::LinkLost>& lost_link);
 
 // One status text, then every pending link event, then the teardown and refresh they call
 // for. Returns true when any of it changed what the window shows (the caller then asks for a

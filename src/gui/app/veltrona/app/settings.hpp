@@ -1,4 +1,4 @@
-// The 44 settings: their keys in order, how each stored text is read back into the record and
+// The 45 settings: their keys in order, how each stored text is read back into the record and
 // how each field is written out.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace veltrona::app {
 
-inline constexpr std::size_t kSettingsCount = 44;
+inline constexpr std::size_t kSettingsCount = 45;
 
 // The step the tuning keys and wheel move by: at least 1 Hz, at most the radio's range.
 inline constexpr ValueRange kVfoStepRange{1, kFrequencyRange.highest};
@@ -27,7 +27,7 @@ std::vector<std::string> apply_settings(ControllerApp& app, const database::Sett
 // agc = 9"; empty when there are none.
 std::string ignored_settings_text(const std::vector<std::string>& ignored);
 
-// The 44 pairs in order; keys 3 to 6 carry the active VFO's values.
+// The 45 pairs in order; keys 3 to 6 carry the active VFO's values.
 database::SettingsBatch settings_batch(const ControllerApp& app);
 
 }  // namespace veltrona::app

@@ -1,7 +1,8 @@
 // Keeps the settings table in step with the record while the program runs: a set of settings
 // that differs from what is stored is saved once it has stayed the same for a moment, on a
 // thread of its own so that no frame waits for the disk or for another writer's lock. A failed
-// save is reported and tried again.
+// save is reported and tried again, unless the file is gone or damaged: then it is told once
+// and left alone.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "veltrona/database/station_database.hpp"
+#include "veltrona/database/store_opening.hpp"
 #include "veltrona/repaint.hpp"
 #include "veltrona/result.hpp"
 
@@ -41,6 +43,8 @@ class SettingsAutosave {
 
   // The reason the last save failed; empty once a save has succeeded.
   const std::string& failure() const { return failure_; }
+  // The file was deleted or is damaged: no save is tried any more, and none at exit either.
+  bool gave_up() const { return gave_up_; }
   // True while changes wait to be saved or a save is under way.
   bool pending() const;
 
@@ -63,12 +67,14 @@ class SettingsAutosave {
   // The pairs of seen_ that stored_ lacks, while both stay as they are.
   std::optional<database::SettingsBatch> unsaved_;
   std::string failure_;
+  bool gave_up_ = false;
 
   // Shared with the saver thread, under the mutex.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<database::SettingsBatch> job_;
   std::optional<Status> outcome_;
+  bool outcome_lasts_ = false;  // the failure in outcome_ is one no retry will mend
   bool stopping_ = false;
 
   std::thread saver_;

@@ -1,6 +1,7 @@
 // The Veltrona application the window host runs: the application record and its frame cycle.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,11 @@ namespace veltrona::gui {
 // waterfall history stored.
 void exit_application(app::ControllerApp& app);
 
-// Builds the application record in the working directory and returns the hosted application,
-// which draws its images through `textures` (it must outlive the application). `arguments`
-// are the program's command-line arguments, its name left out.
+// Builds the application record over the files in `data_folder` and returns the hosted
+// application, which draws its images through `textures` (it must outlive the application).
+// `arguments` are the command-line arguments the application reads (--cat-server).
 std::unique_ptr<HostedApp> create_application(RepaintHandle repaint, TextureService& textures,
-                                              std::vector<std::string> arguments = {});
+                                              std::vector<std::string> arguments = {},
+                                              std::filesystem::path data_folder = ".");
 
 }  // namespace veltrona::gui

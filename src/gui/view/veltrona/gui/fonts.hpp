@@ -48,8 +48,9 @@ struct FontFiles {
   std::string mono;
 };
 
-// Asks fontconfig for "DejaVu Sans" (book, bold, oblique), "Symbola" and "DejaVu Sans Mono",
-// accepting a match only when fontconfig found the family asked for.
+// Finds "DejaVu Sans" (book, bold, oblique), "Symbola" and "DejaVu Sans Mono": through
+// fontconfig, accepting a match only when it found the family asked for; on Windows by their
+// file names beside the program ("fonts" folder), then in the user's and system's fonts folders.
 FontFiles locate_font_files();
 
 struct BuiltFonts {

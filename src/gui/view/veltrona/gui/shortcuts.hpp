@@ -3,6 +3,7 @@
 #pragma once
 
 #include "veltrona/app/controller_app.hpp"
+#include "veltrona/tuning_steps.hpp"
 
 namespace veltrona::gui {
 
@@ -10,7 +11,7 @@ namespace veltrona::gui {
 bool handle_push_to_talk(app::ControllerApp& app);
 
 // The step ladder of the arrow keys, smallest first.
-inline constexpr std::uint64_t kStepLadder[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+inline constexpr const auto& kStepLadder = kTuningSteps;
 
 void handle_tuning_shortcuts(app::ControllerApp& app);
 

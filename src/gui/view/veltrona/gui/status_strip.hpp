@@ -15,6 +15,7 @@ namespace veltrona::gui {
 struct StatusLine {
   std::string text;
   bool is_error = false;
+  std::string detail = {};  // shown in the tooltip below the text (the system's own words)
 };
 
 // The lines the strip shows now, top to bottom.
