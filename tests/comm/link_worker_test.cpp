@@ -815,9 +815,10 @@ TEST(LinkWorkerWait, AnIdleLinkWakesTheWorkerOnlyAFewTimesPerPollPeriod) {
   });
   // 2 s are 50 meter periods of 40 ms: each has its poll, the reply, and every other one the
   // transmit-state poll and its reply (a waiting cycle of 15 ms woke twice in each, some 270
-  // times in 2 s).
+  // times in 2 s). About 150 on a quiet machine; on a loaded one replies arrive in pieces and
+  // the window's news frame falls apart from them, some 210.
   EXPECT_GE(meter_polls, 40) << "the polls go on";
-  EXPECT_LE(wakes, 50 * 4) << "wake-ups in 2 s";
+  EXPECT_LE(wakes, 50 * 5) << "wake-ups in 2 s";
 }
 
 // Queued just after a meter poll went out, a command is written at once: not with the next poll
