@@ -113,6 +113,7 @@ ask_counter
 frames_before=\$(counter frames); drawn_before=\$((\$(counter whole) + \$(counter region))); pixels_before=\$(counter pixels); triangles_before=\$(counter triangles); uploads_before=\$(counter uploads)
 switches() { for task in /proc/\$pid/task/*; do echo "\${task##*/} \$(cat \$task/comm) \$(awk '/ctxt_switches/ {s += \$2} END {print s}' \$task/status) \$(awk '{print \$14 + \$15}' \$task/stat)"; done; }
 [ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-before.txt"
+switches > switches-before.txt
 if [ -n "${PROFILE_DIR:-}" ] && [ -z "${NO_PERF:-}" ]; then
   perf record -q ${PERF_GRAPH:--g} -p \$pid -o "${PROFILE_DIR:-}/perf-$condition.data" -- sleep $span >/dev/null 2>&1
 else
@@ -120,6 +121,8 @@ else
 fi
 after=\$(ticks)
 [ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-after.txt"
+switches > switches-after.txt
+rss_kb=\$(awk '/^VmRSS/ {print \$2}' /proc/\$pid/status)
 own_after=\$(own_ticks)
 ask_counter
 frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels); triangles_after=\$(counter triangles); uploads_after=\$(counter uploads)
@@ -128,6 +131,14 @@ kill \$pid
 wait \$pid 2>/dev/null || true
 awk -v t=\$((after - before)) -v o=\$((own_after - own_before)) -v hz=\$hz -v s=$span -v c=$condition \
   'BEGIN { printf "connected-cpu [%s]: %.2f s of processor time in %d s: %.2f %% of one core in all; own threads %.2f %%, rendering threads (llvmpipe) %.2f %%\n", c, t / hz, s, 100 * t / hz / s, 100 * o / hz / s, 100 * (t - o) / hz / s }'
+awk -v kb=\$rss_kb -v c=$condition 'BEGIN { printf "connected-cpu [%s]: resident memory %.1f MB\\n", c, kb / 1024 }'
+# Wake-ups per second of each thread (context switches, voluntary and not): the GUI thread (the
+# process's own id), the others by name and id, the renderer's llvmpipe-N together.
+awk -v s=$span -v c=$condition -v gui=\$pid 'NR == FNR { before[\$1] = \$3; next }
+  { name = \$2 "[" \$1 "]"; if (\$1 == gui) name = "gui"; if (\$2 ~ /^llvmpipe/) name = "llvmpipe-N";
+    woke[name] += \$3 - before[\$1] }
+  END { line = ""; for (n in woke) line = line sprintf(" %s %.0f/s", n, woke[n] / s);
+        printf "connected-cpu [%s]: wake-ups per second:%s\\n", c, line }' switches-before.txt switches-after.txt
 if [ -f frames.txt ]; then
   awk -v f=\$((frames_after - frames_before)) -v d=\$((drawn_after - drawn_before)) -v p=\$((pixels_after - pixels_before)) -v tr=\$((triangles_after - triangles_before)) -v u=\$((uploads_after - uploads_before)) -v s=$span -v c=$condition \
     'BEGIN { printf "connected-cpu [%s]: %.1f frames/s run, %.1f frames/s drawn, %.3f million pixels drawn per second, %.0f triangles rendered per second, %.1f waterfall sweeps shown per second\n", c, f / s, d / s, p / s / 1e6, tr / s, u / s }'

@@ -13,6 +13,10 @@
 
 #include "veltrona/comm/serial_port.hpp"
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 namespace veltrona::comm {
 
 namespace {
@@ -69,6 +73,10 @@ namespace {
 }
 
 void run_on_this_thread(LinkWorkerContext context, const std::shared_ptr<WorkerSignals>& signals) {
+#if defined(__linux__)
+  // Named for whoever looks at the process's threads (the processor measurements do).
+  pthread_setname_np(pthread_self(), "veltrona-link");
+#endif
   run_link_worker(std::move(context));  // the port is closed when this returns
   signals->mark_ended();
 }
@@ -194,8 +202,12 @@ Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t ba
 
 void power_off(LinkHandle& link) {
   if (!link.connected) return;
-  // The worker writes everything queued before the Stop, 18 00 included, before it ends.
-  if (link.command_sender) (void)link.command_sender->send(command::SetPower{false});
+  // The worker writes everything queued before the Stop, 18 00 included, before it ends; the
+  // unkey goes first (the worker may take the 18 00 before stop_link's own unkey arrives).
+  if (link.command_sender) {
+    (void)link.command_sender->send(command::SetPtt{false});
+    (void)link.command_sender->send(command::SetPower{false});
+  }
   stop_link(link);
 }
 

@@ -1,4 +1,6 @@
-// The link worker cycle: stop check, command intake, watchdog, polls, read, frames, pause.
+// The link worker cycle: stop check, command intake, watchdog, polls, then a wait on the port
+// and the intake together until bytes arrive, a command or a stop is queued, the next poll falls
+// due or the watchdog's deadline comes; frames.
 #include "veltrona/comm/link_worker.hpp"
 
 #include <algorithm>
@@ -198,6 +200,15 @@ struct WorkerState {
   // keyed before a keying goes out and once an unkey has.
   std::optional<PortGuardian> guardian;
   bool guardian_told_keyed = false;
+  // The window is woken for news at most once per frame it can draw: news delivered since the
+  // last wake-up waits for the next one.
+  bool news_waiting = false;
+  Clock::time_point last_news_wake{};
+  // The last reading sent of each meter (only the radio sets them on the interface's side, so
+  // the same reading again changes nothing there), and what the interface believes of the
+  // transmitter: the last transmit state sent or keying written.
+  std::array<std::optional<Byte>, 256> meters_sent{};
+  std::optional<bool> transmit_told;
 
   bool may_be_transmitting() const { return keying_written || decoder.worker_transmitting; }
   void read_again(SlowPollSet polls, Clock::time_point due) {
@@ -324,6 +335,7 @@ class CommandWriter {
       state_.tell_guardian();
     }
     one(0x1C, 0x00, on_off(c.on));
+    state_.transmit_told = c.on;
     state_.decoder.worker_transmitting = c.on;
     state_.keying_written = c.on;
     state_.tell_guardian();
@@ -405,6 +417,37 @@ void send_event(const LinkWorkerContext& context, LinkEvent event) {
   if (context.events.send(std::move(event))) context.repaint.request_repaint();
 }
 
+// News that tells the interface nothing it does not show already: the same meter reading, the
+// transmit state it believes.
+bool repeats_what_is_shown(WorkerState& state, const LinkEvent& event) {
+  if (const auto* meter = std::get_if<event::Meter>(&event)) {
+    std::optional<Byte>& sent = state.meters_sent[meter->meter.sub_command()];
+    if (sent == meter->reading) return true;
+    sent = meter->reading;
+    return false;
+  }
+  if (const auto* transmitting = std::get_if<event::Transmitting>(&event)) {
+    if (state.transmit_told == transmitting->on) return true;
+    state.transmit_told = transmitting->on;
+  }
+  return false;
+}
+
+// The radio's running news: sent at once, the window woken with the next wake-up.
+void send_news(const LinkWorkerContext& context, WorkerState& state, LinkEvent event) {
+  if (repeats_what_is_shown(state, event)) return;
+  if (context.events.send(std::move(event))) state.news_waiting = true;
+}
+
+// Wakes the window for the news waiting, unless it was woken less than one news frame ago.
+void wake_window_for_news(const LinkWorkerContext& context, WorkerState& state,
+                          Clock::time_point now) {
+  if (!state.news_waiting || now - state.last_news_wake < kNewsFramePeriod) return;
+  state.news_waiting = false;
+  state.last_news_wake = now;
+  context.repaint.request_repaint();
+}
+
 // Everything the interface has sent so far goes into the worker's own intake.
 void take_in(LinkWorkerContext& context, WorkerState& state) {
   while (auto next = context.commands.try_receive())
@@ -425,6 +468,23 @@ void pause_for_radio(LinkWorkerContext& context, WorkerState& state,
     }
     if (auto next = context.commands.receive_for(until - now)) state.intake.add(std::move(*next));
   }
+}
+
+// When the worker must look again without being woken: the next poll falling due, the
+// watchdog's deadline, the window's next wake-up for news waiting; now while commands wait.
+Clock::time_point next_deadline(const WorkerState& state, Clock::time_point now) {
+  // A booting radio hears nothing but an unkey: the commands asked meanwhile wait for it.
+  if (!state.intake.empty() && (!state.waking_since || state.intake.unkey_waiting())) return now;
+  Clock::time_point next =
+      std::min(state.meter_timer + METER_POLL_PERIOD, state.tx_state_timer + TX_STATE_POLL_PERIOD);
+  if (!state.decoder.worker_transmitting && !state.waking_since) {
+    const auto slow_period = state.reading_pass_left > 0 ? READING_PASS_PERIOD : SLOW_POLL_PERIOD;
+    next = std::min(next, state.slow_poll_timer + slow_period);
+  }
+  next = std::min(next, state.waking_since ? *state.waking_since + WAKE_PATIENCE
+                                           : state.last_frame_time + WATCHDOG_SILENCE);
+  if (state.news_waiting) next = std::min(next, state.last_news_wake + kNewsFramePeriod);
+  return next;
 }
 
 bool poll_due(const WorkerState& state, Clock::time_point now) {
@@ -565,9 +625,19 @@ void run_link_worker(LinkWorkerContext context) {
   }
   const auto start = Clock::now();
   state.meter_timer = state.tx_state_timer = state.slow_poll_timer = state.last_frame_time = start;
+  // Shared with the channel, which may outlive this thread while senders remain.
+  const auto wake = std::make_shared<PortWake>();
+  context.commands.notify_on_change([wake] { wake->wake(); });
+  // Whatever ends the worker, the window hears of the news still waiting.
+  auto end_news = [&] {
+    if (state.news_waiting) context.repaint.request_repaint();
+  };
 
   while (true) {
+    // Cleared before the intake is looked at: a command queued from here on ends the wait below.
+    wake->clear();
     if (context.stop_flag->load() || context.signals->stop_requested.load()) {
+      end_news();
       // What was queued before the Stop still goes out, so the unkey that a disconnect sends
       // first can never be left behind with the transmitter keyed.
       carry_out_commands(context, state, Intake::Drain);
@@ -584,10 +654,12 @@ void run_link_worker(LinkWorkerContext context) {
     const auto now = Clock::now();
     if (state.waking_since) {
       if (now - *state.waking_since >= WAKE_PATIENCE) {
+        end_news();
         send_event(context, event::LinkLost{std::string(WAKE_FAILED_TEXT)});
         return;
       }
     } else if (now - state.last_frame_time >= WATCHDOG_SILENCE) {
+      end_news();
       // The radio may only have stopped answering: if it is still keyed, it hears this.
       context.signals->may_have_left_keyed = state.may_be_transmitting();
       unkey_if_keyed(context.port, state);
@@ -597,8 +669,10 @@ void run_link_worker(LinkWorkerContext context) {
 
     write_polls(context.port, state, now);
 
-    const ReadOutcome outcome = context.port.read(state.read_chunk);
+    const ReadOutcome outcome =
+        context.port.read_until(state.read_chunk, next_deadline(state, now), *wake);
     if (outcome.kind == ReadOutcome::Kind::Failed) {
+      end_news();
       // The port is gone: this unkey may never reach the radio.
       context.signals->may_have_left_keyed = state.may_be_transmitting();
       unkey_if_keyed(context.port, state);
@@ -625,13 +699,12 @@ void run_link_worker(LinkWorkerContext context) {
           }
           take_answer(context, state, frame);
           if (auto event = decode_frame(frame, state.decoder))
-            send_event(context, std::move(*event));
+            send_news(context, state, std::move(*event));
         },
         state.radio_address);
     // The radio keyed by its own microphone is watched as well.
     state.tell_guardian();
-
-    pause_for_radio(context, state, CYCLE_PAUSE);
+    wake_window_for_news(context, state, Clock::now());
   }
 }
 

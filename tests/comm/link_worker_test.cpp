@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -282,8 +284,9 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
             READING_PASS_PERIOD * static_cast<int>(slow_order.size() - 1) - 10ms);
   EXPECT_LT(first_pass.back().time - first_pass.front().time, 1500ms);
   // Meters every 40 ms, the transmit state every 80 ms and the slow polls every 150 ms, each
-  // on the first worker cycle after its period: five periods in a row take at least five
-  // periods and at most five worker cycles (≈ 15 ms each, longer on a loaded machine) more.
+  // as soon as its period has passed: five periods in a row take five periods, give or take
+  // the radio's own reading of the line (late by up to some 15 ms on a loaded machine, which
+  // can make one span that much shorter), and at most a few wake-ups more.
   // The lowest tenth of those spans sits just above five periods whatever the load, where a
   // period 10 ms longer can never put it; spans of five keep the radio's own reading jitter
   // small beside them (the median of single gaps moves up with the length of a cycle).
@@ -298,23 +301,25 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
   });
   const auto slow_gap = test::span_quantile(
       later, [](const ReceivedFrame&) { return true; }, 5, 0.1);
-  EXPECT_GE(s_meter_gap, 190ms);
+  EXPECT_GE(s_meter_gap, 185ms);
   EXPECT_LT(s_meter_gap, 250ms);
-  EXPECT_GE(tx_state_gap, 390ms);
+  EXPECT_GE(tx_state_gap, 385ms);
   EXPECT_LT(tx_state_gap, 500ms);
-  EXPECT_GE(slow_gap, 740ms);
+  EXPECT_GE(slow_gap, 735ms);
   EXPECT_LT(slow_gap, 850ms);
   EXPECT_GE(s_meter, 45u);
   EXPECT_GE(tx_state, 25u);
 
-  // Every delivered event asked for a repaint.
+  // Delivered events asked for repaints, at most one per news frame of 33 ms (the log spans
+  // about 3 s).
   worker.stop_flag->store(true);
   ASSERT_TRUE(worker.wait_until_ended(2s));
   std::size_t events = 0;
   while (worker.events.try_receive())
     ++events;
-  EXPECT_GT(events, 50u);
-  EXPECT_EQ(worker.repaints->load(), events);
+  EXPECT_GT(events, 10u);
+  EXPECT_GE(worker.repaints->load(), 1u);
+  EXPECT_LE(worker.repaints->load(), std::min<std::size_t>(events, 4000 / 33));
 }
 
 TEST(LinkWorker, SwitchesToTheTransmitTimetableAndBackOnTheRadiosWord) {
@@ -354,9 +359,9 @@ TEST(LinkWorker, SwitchesToTheTransmitTimetableAndBackOnTheRadiosWord) {
         return f.bytes == controller_frame({0x1C, 0x00});
       },
       5, 0.1);
-  EXPECT_GE(meter_gap, 190ms);
+  EXPECT_GE(meter_gap, 185ms);
   EXPECT_LT(meter_gap, 250ms);
-  EXPECT_GE(tx_state_gap, 390ms);
+  EXPECT_GE(tx_state_gap, 385ms);
   EXPECT_LT(tx_state_gap, 500ms);
   const auto first = std::find(std::begin(order), std::end(order), meters[0]) - std::begin(order);
   for (std::size_t i = 0; i < meters.size(); ++i) {
@@ -555,6 +560,10 @@ TEST(LinkWorker, AnUnkeyOvertakesAThousandQueuedCommands) {
         worker.commands.send(command::SetMicGain{static_cast<std::uint8_t>(i % 256)});
     }
   }
+  // The worker takes the first commands while the rest are still being queued (on a loaded
+  // machine queueing a thousand takes longer than one command's 20 ms): what counts is what it
+  // wrote once the unkey was waiting.
+  const auto unkey_queued = std::chrono::steady_clock::now();
   worker.commands.send(command::SetPtt{false});
   ASSERT_TRUE(radio->wait_for_frame(
       [](const ReceivedFrame& f) {
@@ -565,14 +574,19 @@ TEST(LinkWorker, AnUnkeyOvertakesAThousandQueuedCommands) {
   const auto unkey = std::find_if(written.begin(), written.end(), [](const ReceivedFrame& f) {
     return f.bytes == controller_frame({0x1C, 0x00, 0x00});
   });
+  ASSERT_NE(unkey, written.end());
   // At most the command being written when the unkey came goes out before it.
-  EXPECT_LE(unkey - written.begin(), 1);
+  EXPECT_LE(std::count_if(written.begin(), unkey,
+                          [&](const ReceivedFrame& f) { return f.time >= unkey_queued; }),
+            1);
   // What was left of the queue follows: one command per control, with the latest values.
   ASSERT_TRUE(radio->wait_for_log(
       [](const std::vector<ReceivedFrame>& log) { return command_frames(log).size() >= 4; }, 2s));
   std::this_thread::sleep_for(200ms);
   const auto after = command_frames(radio->received_frames());
-  EXPECT_LE(after.size(), 5u);
+  EXPECT_LE(std::count_if(after.begin(), after.end(),
+                          [&](const ReceivedFrame& f) { return f.time >= unkey_queued; }),
+            5);
   EXPECT_EQ(after.back().bytes.size(), 9u);
   EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const ReceivedFrame& f) {
     return f.bytes == controller_frame({0x05, 0x97, 0x09, 0x00, 0x07, 0x00});  // 7 000 997 Hz
@@ -757,6 +771,131 @@ TEST(LinkControl, FailedStartReportsTheReasonAndLeavesWorkerlessEnds) {
   stop_link(link);
   EXPECT_FALSE(link.command_sender);
   EXPECT_FALSE(link.event_receiver);
+}
+
+// This process's threads, by id.
+std::vector<std::string> thread_ids() {
+  std::vector<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ids.push_back(entry.path().filename().string());
+  return ids;
+}
+
+// Times the thread has waited (and so was woken again): its voluntary context switches. Being
+// preempted on a loaded machine does not count.
+long switches_of(const std::string& thread) {
+  std::ifstream status("/proc/self/task/" + thread + "/status");
+  long total = 0;
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("voluntary_ctxt_switches:")) continue;
+    total += std::stol(line.substr(line.find(':') + 1));
+  }
+  return total;
+}
+
+// The worker waits on the port and its intake together: with nothing arriving it wakes for its
+// polls and the radio's replies, not on a clock of its own.
+TEST(LinkWorkerWait, AnIdleLinkWakesTheWorkerOnlyAFewTimesPerPollPeriod) {
+  auto radio = test::start_radio();
+  const std::vector<std::string> before = thread_ids();
+  LinkUnderTest worker(*radio);
+  std::vector<std::string> started;
+  for (const std::string& id : thread_ids())
+    if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
+  ASSERT_EQ(started.size(), 1u) << "the worker is the one thread started";
+  ASSERT_TRUE(test::wait_for_event<event::Meter>(worker.events, 2s));
+  // The link's first pass reads the whole radio, one slow poll every 20 ms: idle comes after.
+  std::this_thread::sleep_for(READING_PASS_PERIOD * 22 + 200ms);
+
+  radio->clear_log();
+  const long switches_before = switches_of(started[0]);
+  std::this_thread::sleep_for(2s);
+  const long wakes = switches_of(started[0]) - switches_before;
+  const auto log = radio->received_frames();
+  const auto meter_polls = std::count_if(log.begin(), log.end(), [](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x15, 0x02});
+  });
+  // 2 s are 50 meter periods of 40 ms: each has its poll, the reply, and every other one the
+  // transmit-state poll and its reply (a waiting cycle of 15 ms woke twice in each, some 270
+  // times in 2 s). About 150 on a quiet machine; on a loaded one replies arrive in pieces and
+  // the window's news frame falls apart from them, some 210.
+  EXPECT_GE(meter_polls, 40) << "the polls go on";
+  EXPECT_LE(wakes, 50 * 5) << "wake-ups in 2 s";
+}
+
+// Queued just after a meter poll went out, a command is written at once: not with the next poll
+// 40 ms later, nor after a read time-out.
+TEST(LinkWorkerWait, ACommandQueuedWhileNoSpacingAppliesIsWrittenAtOnce) {
+  auto radio = test::start_radio();
+  LinkUnderTest worker(*radio);
+  ASSERT_TRUE(test::wait_for_event<event::Meter>(worker.events, 2s));
+  std::vector<std::chrono::steady_clock::duration> delays;
+  // Levels 1 to 9 go out as 00 0n.
+  for (std::uint8_t level = 1; level <= 9; ++level) {
+    // Past the 20 ms after the last command, right after a poll.
+    std::this_thread::sleep_for(25ms);
+    radio->clear_log();
+    ASSERT_TRUE(radio->wait_for_frame(
+        [](const ReceivedFrame& f) {
+          return f.bytes == controller_frame({0x15, 0x02});
+        },
+        1s));
+    const auto queued = std::chrono::steady_clock::now();
+    worker.commands.send(command::SetAfGain{level});
+    const Bytes expected = controller_frame({0x14, 0x01, 0x00, level});
+    ASSERT_TRUE(
+        radio->wait_for_frame([&](const ReceivedFrame& f) { return f.bytes == expected; }, 1s));
+    for (const ReceivedFrame& f : radio->received_frames())
+      if (f.bytes == expected) delays.push_back(f.time - queued);
+  }
+  ASSERT_EQ(delays.size(), 9u);
+  std::nth_element(delays.begin(), delays.begin() + 4, delays.end());
+  // Under 1 ms on a quiet machine; the bound leaves room for a loaded one's scheduling (the
+  // radio's thread, too, must be woken to read the line) and is still far from the next poll.
+  EXPECT_LT(delays[4], 10ms) << "median delay from queue to radio, "
+                             << std::chrono::duration<double, std::milli>(delays[4]).count()
+                             << " ms";
+  std::printf("median delay from queue to radio: %.3f ms\n",
+              std::chrono::duration<double, std::milli>(delays[4]).count());
+}
+
+// The events received within `span`, of kind T.
+template <class T>
+std::vector<T> events_within(Receiver<LinkEvent>& events, std::chrono::milliseconds span) {
+  std::vector<T> out;
+  const auto until = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < until) {
+    if (auto event = events.receive_for(10ms))
+      if (auto* wanted = std::get_if<T>(&*event)) out.push_back(*wanted);
+  }
+  return out;
+}
+
+// Only news that changes what the interface shows wakes it: the same reading of a meter again
+// is not sent, nor a transmit state the interface already holds (its own keying included); the
+// radio ending a transmission by itself always is.
+TEST(LinkWorkerNews, RepeatedReadingsAndTheKnownTransmitStateAreNotSent) {
+  auto radio = test::start_radio();
+  radio->pin_meter(0x02, 100);
+  LinkUnderTest worker(*radio);
+  const auto meters = events_within<event::Meter>(worker.events, 1000ms);
+  ASSERT_EQ(meters.size(), 1u) << "25 readings of 100, one told";
+  EXPECT_EQ(meters[0].reading, 100);
+
+  worker.commands.send(command::SetPtt{true});
+  ASSERT_TRUE(radio->wait_for_frame(
+      [](const ReceivedFrame& f) {
+        return f.bytes == controller_frame({0x1C, 0x00, 0x01});
+      },
+      2s));
+  EXPECT_TRUE(events_within<event::Transmitting>(worker.events, 500ms).empty())
+      << "the radio keyed as the interface asked: nothing new";
+
+  radio->key_transmitter(false);  // its own time-out, say
+  const auto told = test::wait_for_event<event::Transmitting>(worker.events, 1s);
+  ASSERT_TRUE(told.has_value()) << "the radio's own unkey is told";
+  EXPECT_FALSE(told->on);
 }
 
 // The radio answers FA to what it refuses (data mode in CW here): the worker tells which

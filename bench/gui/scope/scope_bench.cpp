@@ -1,5 +1,6 @@
-// One sweep into a full 475 x 100 history, which recolours all 47,500 pixels (goal: under
-// 0.2 ms), and the same when the colour settings change every sweep so the table is rebuilt.
+// One sweep into a full 475 x 100 history, which colours its one row of the ring, and the same
+// when the colour settings change every sweep so the table is rebuilt; a whole recolour (a
+// palette or contrast change: goal under 0.2 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -55,6 +56,17 @@ void BM_PushSweepWithChangingContrast(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PushSweepWithChangingContrast)->Unit(benchmark::kMicrosecond);
+
+void BM_RecolourFullHistory(benchmark::State& state) {
+  const auto sweeps = varied_sweeps(16, kDefaultWaterfallWidth);
+  ScopeState scope = full_history(sweeps);
+  for (auto _ : state) {
+    recolour(scope);
+    benchmark::DoNotOptimize(scope.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecolourFullHistory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace veltrona::scope

@@ -143,7 +143,7 @@ void BM_DrawSpectrum475(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSpectrum475)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// One upload of the full 475 x 100 image (the copy, then the in-place update) through a
+// One upload of the full 475 x 100 image (after a recolour; the in-place update) through a
 // texture service that only counts.
 void BM_UploadWaterfall475x100(benchmark::State& state) {
   FakeTextureService textures;
@@ -164,6 +164,35 @@ void BM_UploadWaterfall475x100(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(scope.pixels.size() * 4));
 }
 BENCHMARK(BM_UploadWaterfall475x100)->Unit(benchmark::kMicrosecond);
+
+// One sweep taken in and shown: its row coloured into the full 475 x 100 ring and that one row
+// uploaded, through a texture service that only counts (goal: under 10 us).
+void BM_SweepAndUploadItsRow(benchmark::State& state) {
+  FakeTextureService textures;
+  textures.keep_log(false);
+  veltrona::scope::ScopeState scope;
+  veltrona::scope::size_from_settings(scope);
+  for (std::uint32_t row = 0; row < scope.scope_waterfall_height; ++row)
+    veltrona::scope::push_sweep(scope, varied_sweep(scope.scope_waterfall_width, row));
+  scope.scope_show_window = true;
+  auto now = std::chrono::steady_clock::now();
+  if (!veltrona::gui::upload_waterfall(scope, textures, now))
+    state.SkipWithError("the image was not uploaded");
+  std::vector<std::vector<std::uint8_t>> sweeps;
+  for (std::uint32_t i = 0; i < 16; ++i)
+    sweeps.push_back(varied_sweep(scope.scope_waterfall_width, 1000 + i));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    now += veltrona::gui::kWaterfallUploadInterval;
+    veltrona::scope::push_sweep(scope, sweeps[i++ % sweeps.size()]);
+    if (!veltrona::gui::upload_waterfall(scope, textures, now))
+      state.SkipWithError("the row was not uploaded");
+  }
+  state.counters["uploads"] = static_cast<double>(textures.uploads());
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(scope.scope_waterfall_width * 4));
+}
+BENCHMARK(BM_SweepAndUploadItsRow)->Unit(benchmark::kMicrosecond);
 
 // 12 columns of 30 buttons of 100 x 24 points: about the whole window.
 void BM_FramePanelButtonScreen(benchmark::State& state) {

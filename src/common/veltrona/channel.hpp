@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,8 @@ struct ChannelState {
   std::deque<T> queue;
   int senders = 0;
   bool receiver_alive = true;
+  // Called, under the lock, after each send and each sender's departure.
+  std::function<void()> on_change;
 };
 }  // namespace detail
 
@@ -45,6 +48,7 @@ class Sender {
       std::lock_guard lock(state_->mutex);
       if (!state_->receiver_alive) return false;
       state_->queue.push_back(std::move(value));
+      if (state_->on_change) state_->on_change();
     }
     state_->arrived.notify_one();
     return true;
@@ -70,6 +74,7 @@ class Sender {
     {
       std::lock_guard lock(state_->mutex);
       --state_->senders;
+      if (state_->on_change) state_->on_change();
     }
     state_->arrived.notify_all();
   }
@@ -106,6 +111,14 @@ class Receiver {
     state_->arrived.wait_for(lock, timeout,
                              [&] { return !state_->queue.empty() || state_->senders == 0; });
     return pop_locked();
+  }
+
+  // A thread that waits on something else besides this channel (the link worker on its port)
+  // is told this way of every value sent and every sender gone. `notify` must not block, and
+  // lives as long as the channel.
+  void notify_on_change(std::function<void()> notify) {
+    std::lock_guard lock(state_->mutex);
+    state_->on_change = std::move(notify);
   }
 
   // True once every sender is gone and nothing is left to take.

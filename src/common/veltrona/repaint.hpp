@@ -9,6 +9,11 @@
 
 namespace veltrona {
 
+// The pace at which the window draws what other threads report (the radio's news): requests
+// closer together than this are served by one frame, so a thread asking for them need not
+// wake the window more often.
+inline constexpr std::chrono::milliseconds kNewsFramePeriod{33};
+
 class RepaintHandle {
  public:
   using Requester = std::function<void(std::chrono::milliseconds delay)>;

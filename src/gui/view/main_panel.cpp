@@ -31,11 +31,31 @@ float main_column_width(float available_width) {
 }
 
 void draw_main_panel(const PanelContext& context) {
-  ImGui::BeginChild("##main_scroll", ImVec2(0.0f, 0.0f), false);
+  // The wheel over the VFO card tunes: the panel under it stays where it is. The toolkit reads
+  // the wheel at the start of the next frame with the flags given here, so they follow where
+  // the pointer is now over the card as it was last laid out (kept in the panel's storage).
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImGuiID card_ids[4] = {ImGui::GetID("##vfo_card_x0"), ImGui::GetID("##vfo_card_y0"),
+                               ImGui::GetID("##vfo_card_x1"), ImGui::GetID("##vfo_card_y1")};
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  const bool over_card = pointer.x >= storage.GetFloat(card_ids[0], 1.0f) &&
+                         pointer.y >= storage.GetFloat(card_ids[1], 1.0f) &&
+                         pointer.x < storage.GetFloat(card_ids[2], 0.0f) &&
+                         pointer.y < storage.GetFloat(card_ids[3], 0.0f);
+  const ImGuiWindowFlags flags = (over_card || context.app.vfo_hovered)
+                                     ? ImGuiWindowFlags_NoScrollWithMouse
+                                     : ImGuiWindowFlags_None;
+  ImGui::BeginChild("##main_scroll", ImVec2(0.0f, 0.0f), false, flags);
   const float width = main_column_width(ImGui::GetContentRegionAvail().x);
 
   ImGui::BeginGroup();
   draw_vfo_card(context, width);
+  const ImVec2 card_min = ImGui::GetItemRectMin();
+  const ImVec2 card_max = ImGui::GetItemRectMax();
+  storage.SetFloat(card_ids[0], card_min.x);
+  storage.SetFloat(card_ids[1], card_min.y);
+  storage.SetFloat(card_ids[2], card_max.x);
+  storage.SetFloat(card_ids[3], card_max.y);
   gap();
   draw_transmit_row(context, width);
   ImGui::EndGroup();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "veltrona/repaint.hpp"
+
 namespace veltrona::host {
 
 class FrameScheduler {
@@ -21,7 +23,7 @@ class FrameScheduler {
   // sweeps together: some 60 a second, each followed by the frame cycle's own request). Frames
   // asked for that way are paced to the meters' own rate, so a software renderer is not kept
   // busy drawing what the eye cannot follow; input is answered at once.
-  static constexpr std::chrono::milliseconds kMinRequestedInterval{33};
+  static constexpr std::chrono::milliseconds kMinRequestedInterval = kNewsFramePeriod;
 
   // Any thread: a frame now (delay zero or less) or within `delay`. The earliest pending
   // deadline wins. Returns true when the caller must wake the run loop (always, except for

@@ -1,6 +1,6 @@
 // OpenGL textures for the view: glTexImage2D for a new one, glTexSubImage2D to overwrite one of
-// the same size. Only OpenGL 1.1 entry points and the 1.2 edge clamp are used, which every
-// driver exports directly (Windows' opengl32 included), so no loader is needed here.
+// the same size or some of its rows. Only OpenGL 1.1 entry points and the 1.2 edge clamp are used,
+// which every driver exports directly (Windows' opengl32 included), so no loader is needed here.
 #include "host/gl_texture_service.hpp"
 
 #if defined(_WIN32)
@@ -12,6 +12,9 @@
 
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
+#endif
+#ifndef GL_REPEAT
+#define GL_REPEAT 0x2901
 #endif
 
 namespace veltrona::host {
@@ -92,7 +95,8 @@ std::optional<gui::TextureHandle> GlTextureService::create(std::string_view name
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
+                    image.rows_wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width),
                  static_cast<GLsizei>(image.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
@@ -119,6 +123,23 @@ bool GlTextureService::update(gui::TextureHandle texture, const gui::TextureImag
                     image.rgba.data());
   }
   it->second.opaque = every_texel_opaque(image);
+  ++uploads_;
+  return true;
+}
+
+bool GlTextureService::update_rows(gui::TextureHandle texture, std::size_t first_row,
+                                   const gui::TextureImage& rows) {
+  auto it = live_.find(texture);
+  if (it == live_.end() || !well_formed(rows) || it->second.width != rows.width ||
+      first_row > it->second.height || rows.height > it->second.height - first_row)
+    return false;
+  {
+    UploadScope scope(gl_name(texture));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(first_row),
+                    static_cast<GLsizei>(rows.width), static_cast<GLsizei>(rows.height), GL_RGBA,
+                    GL_UNSIGNED_BYTE, rows.rgba.data());
+  }
+  it->second.opaque = it->second.opaque && every_texel_opaque(rows);
   ++uploads_;
   return true;
 }

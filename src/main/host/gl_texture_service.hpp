@@ -22,6 +22,8 @@ class GlTextureService final : public gui::TextureService {
   std::optional<gui::TextureHandle> create(std::string_view name,
                                            const gui::TextureImage& image) override;
   bool update(gui::TextureHandle texture, const gui::TextureImage& image) override;
+  bool update_rows(gui::TextureHandle texture, std::size_t first_row,
+                   const gui::TextureImage& rows) override;
   void release(gui::TextureHandle texture) override;
   ImTextureID imgui_id(gui::TextureHandle texture) const override;
   std::uint64_t uploads() const override { return uploads_; }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -128,6 +129,8 @@ class Session {
   void start_platform_frame(bool keyboard_decides);
   void draw(int fb_w, int fb_h, std::uint64_t texture_uploads,
             std::vector<ImTextureID> opaque_images);
+  void prepare_presentation(int fb_w, int fb_h);
+  void present_whole_by_swaps_from_now_on(const std::string& why);
   void rebuild_fonts();
 
   const HostOptions& options_;
@@ -144,6 +147,11 @@ class Session {
   // Where the window system can show part of the back buffer, a frame drawn in part is shown
   // without a swap, and only its region travels to the screen.
   std::unique_ptr<RegionPresenter> presenter_;
+  // The framebuffer size the canvas and the presenter were made for; any other size makes both
+  // anew (none yet: the first frame makes them).
+  std::optional<std::pair<int, int>> presentation_size_;
+  // After the display server refused a partial presentation, every frame is a whole swap.
+  bool swaps_only_ = false;
   FrameDamage damage_;
   bool fonts_rebuilt_ = false;
   bool exposed_ = false;       // the window system lost what the window showed
@@ -317,6 +325,10 @@ void Session::frame(gui::HostedApp& app, const GlTextureService& textures) {
   io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
 
   ImGui_ImplOpenGL3_NewFrame();
+  // Once the renderer holds the atlas as a texture, its pixels on this side (an 8-bit and a
+  // 32-bit copy, some megabytes each) are not read again: a new scale builds the atlas anew.
+  if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr)
+    io.Fonts->ClearTexData();
   start_platform_frame(keyboard_decides);
   ImGui::NewFrame();
   const std::uint64_t uploads_before = textures.uploads();
@@ -339,16 +351,45 @@ void Session::frame(gui::HostedApp& app, const GlTextureService& textures) {
     after(io.KeyRepeatRate);
 }
 
+// A change of size (grow, shrink, maximise, restore, another monitor scale) makes the kept
+// picture and the way it is shown anew. A back buffer shown without swaps keeps the size it had
+// until the driver looks at the window again, which it does after a swap: copied in part at the
+// new size, it would be shown shifted, or refused by the display server. So the swap comes first
+// (it shows the kept picture once more, as it was), then the frame is drawn whole.
+void Session::prepare_presentation(int fb_w, int fb_h) {
+  if (presenter_ && presenter_->refused())
+    present_whole_by_swaps_from_now_on(presenter_->refusal());
+  if (presentation_size_ == std::pair{fb_w, fb_h} && canvas_ && presenter_) return;
+  if (canvas_ && canvas_->in_back_buffer()) glfwSwapBuffers(window_);
+  canvas_.reset();
+  presenter_.reset();
+  presentation_size_ = {fb_w, fb_h};
+  presenter_ = std::make_unique<RegionPresenter>();
+  const bool partial = presenter_->usable() && !swaps_only_;
+  // Shown without swaps, the back buffer keeps the picture itself: nothing to copy into it.
+  canvas_ = std::make_unique<PictureCanvas>(partial ? PictureCanvas::Store::BackBuffer
+                                                    : PictureCanvas::Store::OwnFramebuffer);
+  if (!partial) presenter_ = std::make_unique<RegionPresenter>(RegionPresenter::none());
+}
+
+// Said once on the error stream; the next frame is drawn whole and swapped, and so is every one
+// after it.
+void Session::present_whole_by_swaps_from_now_on(const std::string& why) {
+  if (swaps_only_) return;
+  swaps_only_ = true;
+  std::fprintf(stderr,
+               "Veltrona : le serveur X a refusé la présentation partielle (%s) : la fenêtre "
+               "est désormais montrée par échanges entiers\n",
+               why.c_str());
+  presentation_size_.reset();
+  wake_->scheduler.request(std::chrono::milliseconds(0));
+}
+
 // Draws what changed since the last frame shown, and shows it; a frame whose picture equals the
 // one on screen is neither drawn nor swapped.
 void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads,
                    std::vector<ImTextureID> opaque_images) {
-  if (!presenter_) presenter_ = std::make_unique<RegionPresenter>();
-  // Shown without swaps, the back buffer keeps the picture itself: nothing to copy into it.
-  if (!canvas_)
-    canvas_ = std::make_unique<PictureCanvas>(presenter_->usable()
-                                                  ? PictureCanvas::Store::BackBuffer
-                                                  : PictureCanvas::Store::OwnFramebuffer);
+  prepare_presentation(fb_w, fb_h);
   ImDrawData& data = *ImGui::GetDrawData();
   FrameChanges changes;
   changes.font_atlas_rebuilt = std::exchange(fonts_rebuilt_, false);
@@ -381,14 +422,20 @@ void Session::draw(int fb_w, int fb_h, std::uint64_t texture_uploads,
                            repaint_handle(), plan.redraw, pixels, [this] { redraw_whole_ = true; }};
     options_.after_render(rendered);
   }
+  bool shown = true;
   if (show_region) {
     for (const PixelRect& part : to_show)
-      presenter_->present(part, fb_h);
+      shown = shown && presenter_->present(part, fb_h);
   } else if (show && canvas_->in_back_buffer()) {
     // A swap would leave the back buffer undefined, and with it the kept picture.
-    presenter_->present(PixelRect{0, 0, fb_w, fb_h}, fb_h);
+    shown = presenter_->present(PixelRect{0, 0, fb_w, fb_h}, fb_h);
   } else if (show) {
     glfwSwapBuffers(window_);
+  }
+  if (!shown) {
+    // The back buffer holds the whole picture: a swap shows it, and from now on swaps only.
+    glfwSwapBuffers(window_);
+    present_whole_by_swaps_from_now_on(presenter_->refusal());
   }
   ++frames_;
 }

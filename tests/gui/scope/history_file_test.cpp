@@ -141,7 +141,7 @@ TEST(SaveHistory, RoundTripsNewestFirst) {
   ScopeState next_run = restored(scope.scope_waterfall_width, scope.scope_waterfall_height);
   load_history(next_run, path);
   EXPECT_EQ(next_run.history, scope.history);
-  EXPECT_EQ(next_run.pixels, scope.pixels);
+  EXPECT_EQ(shown_image(next_run), shown_image(scope));
 }
 
 // A file with more rows than the height keeps only the newest ones, and the next exit writes

@@ -126,11 +126,12 @@ TEST(ColourTable, RecolourGivesThePerPointColourOfEveryByte) {
     scope.scope_waterfall_offset = s.offset;
     scope.scope_waterfall_gain = s.gain;
     recolour(scope);
+    const std::vector<Rgba> image = shown_image(scope);
     for (std::size_t byte = 0; byte < 256; ++byte) {
       const Rgba expected = palette_colour(
           s.palette, amplitude_level(static_cast<std::uint8_t>(byte), s.offset, s.gain));
-      ASSERT_EQ(scope.pixels[byte], expected) << "byte " << byte;
-      ASSERT_EQ(scope.pixels[256 + byte], kOpaqueBlack) << "row without history, byte " << byte;
+      ASSERT_EQ(image[byte], expected) << "byte " << byte;
+      ASSERT_EQ(image[256 + byte], kOpaqueBlack) << "row without history, byte " << byte;
     }
   }
 }

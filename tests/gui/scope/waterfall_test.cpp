@@ -25,8 +25,9 @@ Rgba colour_of(const ScopeState& scope, std::uint8_t value) {
 
 // Every pixel of image row y, compared with one colour.
 bool row_is(const ScopeState& scope, std::size_t y, Rgba colour) {
+  const std::vector<Rgba> image = shown_image(scope);
   for (std::size_t x = 0; x < scope.scope_waterfall_width; ++x) {
-    if (!(scope.pixels[y * scope.scope_waterfall_width + x] == colour)) return false;
+    if (!(image[y * scope.scope_waterfall_width + x] == colour)) return false;
   }
   return true;
 }
@@ -96,9 +97,9 @@ TEST(PushSweep, FirstSweepBecomesTheTopRow) {
   EXPECT_EQ(scope.spectrum, sweep);
   ASSERT_EQ(scope.history.size(), 1u);
   EXPECT_EQ(scope.history[0], sweep);
-  EXPECT_EQ(scope.pixels[0], kOpaqueBlack);  // at the threshold
-  EXPECT_EQ(scope.pixels[1], colour_of(scope, 120));
-  EXPECT_EQ(scope.pixels[474], colour_of(scope, 120));
+  EXPECT_EQ(shown_image(scope)[0], kOpaqueBlack);  // at the threshold
+  EXPECT_EQ(shown_image(scope)[1], colour_of(scope, 120));
+  EXPECT_EQ(shown_image(scope)[474], colour_of(scope, 120));
   EXPECT_TRUE(row_is(scope, 1, kOpaqueBlack));
   EXPECT_TRUE(row_is(scope, 99, kOpaqueBlack));
   EXPECT_TRUE(scope.texture_dirty);

@@ -654,3 +654,64 @@ TEST(Version, TheTitleTheBarAndTheGuideShowTheSameOne) {
 
 }  // namespace
 }  // namespace veltrona::testing
+
+namespace veltrona::testing {
+namespace {
+
+// The smallest window the program allows, with a line in the status strip.
+struct SmallWindowScene : FrameScene {
+  SmallWindowScene() : FrameScene(ImVec2(950, 600)) {
+    app.status_text = "Liaison CAT perdue : l'émetteur ne répond plus";
+    app.status_is_error = true;
+    ui.move_mouse(ImVec2(475, 400));
+    settle();
+  }
+  float strip_top() const {
+    const auto line = ui.drawn().find_text("Liaison CAT perdue : l'émetteur ne répond plus");
+    EXPECT_TRUE(line.has_value());
+    return line ? line->box.min.y : 0.0f;
+  }
+};
+
+TEST(SmallWindow, TheKeyingAndLockButtonsCanBeScrolledAboveTheStatusStrip) {
+  SmallWindowScene scene;
+  const float strip = scene.strip_top();
+  ASSERT_GT(strip, 500.0f) << "the strip is along the bottom edge";
+  for (int notch = 0; notch < 40; ++notch) {
+    scene.ui.wheel(-1.0f);
+    scene.frame();
+  }
+  scene.settle();
+  for (const char* button : {"TX ACTIF###keying", "RX ACTIF###keying", "LOCK\nOFF###lock"}) {
+    const auto found = scene.ui.item(button);
+    if (!found) continue;
+    SCOPED_TRACE(button);
+    EXPECT_LT(found->box.max.y, scene.strip_top()) << "the button ends above the strip";
+    EXPECT_GT(found->box.min.y, 0.0f);
+  }
+  const bool lock_before = scene.app.tx_lock;
+  scene.ui.click("LOCK\nOFF###lock", scene.whole_frame());
+  scene.settle();
+  EXPECT_NE(scene.app.tx_lock, lock_before) << "LOCK pressed at 950 x 600";
+}
+
+TEST(SmallWindow, TheWheelOverTheVfoCardTunesWithoutScrollingThePanel) {
+  SmallWindowScene scene;
+  scene.app.vfo_step = 1000;
+  scene.hover_vfo_card();
+  const auto title_before = scene.ui.drawn().find_text("ETAT DOUBLE VFO");
+  ASSERT_TRUE(title_before.has_value());
+  const std::uint64_t before = scene.app.vfo().frequency;
+  for (int notch = 0; notch < 3; ++notch) {
+    scene.ui.wheel(-1.0f);
+    scene.frame();
+  }
+  scene.settle();
+  EXPECT_EQ(scene.app.vfo().frequency, before - 3000) << "three notches, three steps down";
+  const auto title_after = scene.ui.drawn().find_text("ETAT DOUBLE VFO");
+  ASSERT_TRUE(title_after.has_value());
+  EXPECT_EQ(title_after->box.min.y, title_before->box.min.y) << "the card stayed under the pointer";
+}
+
+}  // namespace
+}  // namespace veltrona::testing

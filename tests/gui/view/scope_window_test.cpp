@@ -214,7 +214,7 @@ TEST(ScopeWindow, ASweepHeldBackByThePaceAsksForTheFrameThatShowsIt) {
   scene.app.scope.last_upload = app::Clock::now() - 1s;
   scene.frame();
   ASSERT_EQ(scene.textures.uploads(), 2u);
-  const auto& bytes = scene.textures.log().back().bytes;
+  const auto& bytes = scene.textures.texels(*scene.app.scope.texture);
   ASSERT_EQ(bytes.size(), scene.app.scope.pixels.size() * 4);
   EXPECT_EQ(std::memcmp(bytes.data(), scene.app.scope.pixels.data(), bytes.size()), 0);
 }
@@ -442,18 +442,20 @@ TEST(ScopeWindow, ColourSettingsRecolourTheWaterfall) {
   // 185 with threshold 25 and contrast 1 is full scale: (180, 240, 255) in the ice palette.
   choose("Bleu-Cyan (Glace)");
   EXPECT_EQ(scene.app.scope.scope_waterfall_palette, 1);
-  EXPECT_EQ(scene.app.scope.pixels[0], (scope::Rgba{180, 240, 255, 255}));
+  EXPECT_EQ(scope::shown_image(scene.app.scope)[0], (scope::Rgba{180, 240, 255, 255}));
 
   // The palette in use, chosen again, still recolours.
-  scene.app.scope.pixels[0] = scope::kOpaqueBlack;
+  const std::size_t newest_row = scene.app.scope.ring_top * scene.app.scope.scope_waterfall_width;
+  scene.app.scope.pixels[newest_row] = scope::kOpaqueBlack;
   choose("Bleu-Cyan (Glace)");
-  EXPECT_EQ(scene.app.scope.pixels[0], (scope::Rgba{180, 240, 255, 255}));
+  EXPECT_EQ(scope::shown_image(scene.app.scope)[0], (scope::Rgba{180, 240, 255, 255}));
 
   choose("Niveaux de Gris");
   ASSERT_EQ(scene.app.scope.scope_waterfall_palette, 3);
   scene.app.scope.last_upload = app::Clock::now() - 1s;
   scene.frame();
-  EXPECT_EQ(scene.textures.log().back().bytes[0], 255) << "the recoloured image is uploaded";
+  EXPECT_EQ(scene.textures.texels(*scene.app.scope.texture)[newest_row * 4], 255)
+      << "the recoloured image is uploaded";
 
   // Dragging the threshold recolours in every frame of the drag.
   const auto slider = scene.ui.item("dB##scope_offset");
@@ -468,7 +470,7 @@ TEST(ScopeWindow, ColourSettingsRecolourTheWaterfall) {
     scene.frame();
     const scope::ScopeState& s = scene.app.scope;
     const std::uint8_t expected = grey_of(185, s.scope_waterfall_offset, s.scope_waterfall_gain);
-    EXPECT_EQ(s.pixels[0], (scope::Rgba{expected, expected, expected, 255}))
+    EXPECT_EQ(scope::shown_image(s)[0], (scope::Rgba{expected, expected, expected, 255}))
         << "threshold " << s.scope_waterfall_offset;
     if (expected != 255) ++recoloured_frames;
   }
@@ -502,7 +504,7 @@ TEST(ScopeWindow, WaterfallKeepsItsPaceWhileClosedAndTheCloseButtonIsRemembered)
   scene.ui.click("Spectre / Waterfall", scene.body());
   ASSERT_TRUE(scene.app.scope.scope_show_window);
   ASSERT_EQ(scene.textures.uploads(), 2u) << "the first open frame uploads";
-  const auto& bytes = scene.textures.log().back().bytes;
+  const auto& bytes = scene.textures.texels(*scene.app.scope.texture);
   ASSERT_EQ(bytes.size(), scene.app.scope.pixels.size() * 4);
   EXPECT_EQ(std::memcmp(bytes.data(), scene.app.scope.pixels.data(), bytes.size()), 0)
       << "the current image, with every sweep taken while closed";

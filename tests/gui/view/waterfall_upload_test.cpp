@@ -72,10 +72,12 @@ TEST_F(WaterfallUpload, SweepsFasterThanThePaceShareOneUploadAndTheNextCarriesTh
   EXPECT_TRUE(upload_at(73ms));
   EXPECT_FALSE(upload_at(80ms));
   ASSERT_EQ(textures.uploads(), 2u);
-  EXPECT_EQ(textures.log()[1].bytes, bytes_of(scope)) << "both sweeps are in the second upload";
+  EXPECT_EQ(textures.texels(*scope.texture), bytes_of(scope))
+      << "both sweeps are in the second upload";
+  EXPECT_EQ(textures.log()[1].height, 2u) << "their two rows, and nothing else";
 
   // Updated in place: one texture, the same handle throughout.
-  EXPECT_EQ(textures.log()[1].kind, FakeTextureService::Kind::Update);
+  EXPECT_EQ(textures.log()[1].kind, FakeTextureService::Kind::UpdateRows);
   EXPECT_EQ(textures.log()[1].texture, textures.log()[0].texture);
   EXPECT_EQ(textures.live(), 1u);
 }
@@ -93,7 +95,7 @@ TEST_F(WaterfallUpload,
 
   scope.scope_show_window = true;
   ASSERT_TRUE(upload_at(1600ms));
-  EXPECT_EQ(textures.log().back().bytes, bytes_of(scope));
+  EXPECT_EQ(textures.texels(*scope.texture), bytes_of(scope));
 }
 
 // The frame asks to be run again when a held-back image becomes due, so a sweep that came too
@@ -126,7 +128,7 @@ TEST_F(WaterfallUpload, AHeldBackImageTellsWhenItBecomesDue) {
   const auto wait = waterfall_upload_wait(scope, start + 50ms);
   ASSERT_TRUE(wait.has_value());
   EXPECT_TRUE(upload_at(50ms + *wait));
-  EXPECT_EQ(textures.log().back().bytes, bytes_of(scope));
+  EXPECT_EQ(textures.texels(*scope.texture), bytes_of(scope));
   EXPECT_EQ(waterfall_upload_wait(scope, start + 50ms + *wait), std::nullopt);
 }
 
@@ -182,6 +184,75 @@ TEST_F(WaterfallUpload, AnEmptyImageIsNotSent) {
   sweep(50);
   EXPECT_TRUE(upload_at(200ms));
   EXPECT_EQ(textures.log().back().width, 475u);
+}
+
+// The texture as the view draws it: its rows from the one waterfall_first_row names, wrapping.
+std::vector<std::uint8_t> drawn_rows(const FakeTextureService& textures,
+                                     const scope::ScopeState& scope) {
+  const std::vector<std::uint8_t>& texels = textures.texels(*scope.texture);
+  const std::size_t row_bytes = scope.scope_waterfall_width * 4;
+  const std::size_t height = scope.scope_waterfall_height;
+  const auto first = static_cast<std::size_t>(waterfall_first_row(scope) * height + 0.5f);
+  std::vector<std::uint8_t> rows;
+  for (std::size_t y = 0; y < height; ++y) {
+    const auto row = texels.begin() + static_cast<std::ptrdiff_t>((first + y) % height * row_bytes);
+    rows.insert(rows.end(), row, row + static_cast<std::ptrdiff_t>(row_bytes));
+  }
+  return rows;
+}
+
+// The picture a whole recolour of the same history gives, top row first.
+std::vector<std::uint8_t> recoloured_whole(const scope::ScopeState& scope) {
+  scope::ScopeState fresh;
+  fresh.scope_waterfall_width = scope.scope_waterfall_width;
+  fresh.scope_waterfall_height = scope.scope_waterfall_height;
+  fresh.scope_waterfall_palette = scope.scope_waterfall_palette;
+  fresh.scope_waterfall_offset = scope.scope_waterfall_offset;
+  fresh.scope_waterfall_gain = scope.scope_waterfall_gain;
+  scope::size_from_settings(fresh);
+  fresh.history = scope.history;
+  scope::recolour(fresh);
+  const std::vector<scope::Rgba> image = scope::shown_image(fresh);
+  std::vector<std::uint8_t> bytes(image.size() * 4);
+  std::memcpy(bytes.data(), image.data(), bytes.size());
+  return bytes;
+}
+
+TEST_F(WaterfallUpload, EachSweepSendsOneRowAndTheDrawnPictureEqualsAWholeRecolour) {
+  ASSERT_TRUE(upload_at(40ms));
+  // More sweeps than rows: the ring goes round once and a half.
+  constexpr int kSweeps = 150;
+  for (int i = 0; i < kSweeps; ++i) {
+    std::vector<std::uint8_t> sweep(475);
+    for (std::size_t x = 0; x < sweep.size(); ++x)
+      sweep[x] = static_cast<std::uint8_t>((x * 7 + static_cast<std::size_t>(i) * 13) % 170);
+    scope::push_sweep(scope, sweep);
+    ASSERT_TRUE(upload_at(80ms + i * 40ms));
+    const FakeTextureService::Upload& last = textures.log().back();
+    ASSERT_EQ(last.kind, FakeTextureService::Kind::UpdateRows) << "sweep " << i;
+    ASSERT_EQ(last.height, 1u) << "sweep " << i;
+    ASSERT_EQ(last.width, 475u);
+  }
+  EXPECT_EQ(textures.uploads(), 1u + kSweeps);
+  EXPECT_TRUE(textures.rows_wrap(*scope.texture)) << "the view draws the ring from any row";
+  EXPECT_EQ(drawn_rows(textures, scope), recoloured_whole(scope));
+
+  // A palette change recolours and sends the whole history once.
+  scope.scope_waterfall_palette = 2;
+  scope::recolour(scope);
+  ASSERT_TRUE(upload_at(80ms + kSweeps * 40ms));
+  EXPECT_EQ(textures.log().back().kind, FakeTextureService::Kind::Update);
+  EXPECT_EQ(textures.uploads(), 2u + kSweeps);
+  EXPECT_EQ(drawn_rows(textures, scope), recoloured_whole(scope));
+
+  // Sweeps that come faster than the uploads are sent together, and drawn only once sent.
+  const float shown_from = waterfall_first_row(scope);
+  sweep(90);
+  sweep(100);
+  EXPECT_EQ(waterfall_first_row(scope), shown_from) << "the texture still starts there";
+  ASSERT_TRUE(upload_at(120ms + kSweeps * 40ms));
+  EXPECT_EQ(textures.log().back().height, 2u);
+  EXPECT_EQ(drawn_rows(textures, scope), recoloured_whole(scope));
 }
 
 }  // namespace

@@ -249,18 +249,55 @@ SerialPort::NativeHandle SerialPort::native_handle() const {
   return fd_;
 }
 
+PortWake::PortWake() {
+  int ends[2] = {-1, -1};
+  if (::pipe(ends) != 0) return;  // never woken: reads then end at their deadline
+  for (int end : ends) {
+    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+    ::fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  read_end_ = ends[0];
+  write_end_ = ends[1];
+}
+
+PortWake::~PortWake() {
+  if (read_end_ >= 0) ::close(read_end_);
+  if (write_end_ >= 0) ::close(write_end_);
+}
+
+void PortWake::wake() const {
+  if (write_end_ < 0) return;
+  const char byte = 1;
+  // A full pipe is woken already.
+  while (::write(write_end_, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void PortWake::clear() const {
+  if (read_end_ < 0) return;
+  char drain[64];
+  while (::read(read_end_, drain, sizeof drain) > 0) {
+  }
+}
+
 ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
+  static const PortWake never;
+  return read_until(buffer, Clock::now() + READ_TIMEOUT, never);
+}
+
+ReadOutcome SerialPort::read_until(std::span<std::uint8_t> buffer, Clock::time_point deadline,
+                                   const PortWake& wake) {
   if (fd_ < 0) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
-  const auto deadline = Clock::now() + READ_TIMEOUT;
   for (;;) {
-    pollfd watch{fd_, POLLIN, 0};
-    const int ready = ::poll(&watch, 1, milliseconds_until(deadline));
+    pollfd watch[2] = {{fd_, POLLIN, 0}, {wake.read_end_, POLLIN, 0}};
+    const int ready = ::poll(watch, wake.read_end_ >= 0 ? 2 : 1, milliseconds_until(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return read_failure(errno);
     }
     if (ready == 0) return {ReadOutcome::Kind::TimedOut, 0, {}};
-    if ((watch.revents & POLLNVAL) != 0) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
+    if ((watch[0].revents & POLLNVAL) != 0) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
+    if (watch[0].revents == 0) return {ReadOutcome::Kind::TimedOut, 0, {}};  // woken
     // On a hang-up, bytes still waiting are delivered first; the next read reports the loss.
     const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
     if (count > 0) return {ReadOutcome::Kind::Data, static_cast<std::size_t>(count), {}};
@@ -271,7 +308,7 @@ ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
     }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if ((watch.revents & (POLLHUP | POLLERR)) != 0) {
+      if ((watch[0].revents & (POLLHUP | POLLERR)) != 0) {
         return {ReadOutcome::Kind::Failed, 0, "la ligne a été coupée (périphérique débranché)"};
       }
       if (Clock::now() >= deadline) return {ReadOutcome::Kind::TimedOut, 0, {}};

@@ -152,6 +152,32 @@ SerialPort::NativeHandle SerialPort::native_handle() const {
   return handle_;
 }
 
+PortWake::PortWake() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+PortWake::~PortWake() {
+  if (event_ != nullptr) CloseHandle(as_handle(event_));
+}
+
+void PortWake::wake() const {
+  if (event_ != nullptr) SetEvent(as_handle(event_));
+}
+
+void PortWake::clear() const {
+  if (event_ != nullptr) ResetEvent(as_handle(event_));
+}
+
+// The port is opened for plain (not overlapped) reads, which the port guardian's own writes on
+// the same handle need: each read waits for its 10 ms, and the wake-up is looked at between two.
+ReadOutcome SerialPort::read_until(std::span<std::uint8_t> buffer, Clock::time_point deadline,
+                                   const PortWake& wake) {
+  for (;;) {
+    if (wake.event_ != nullptr && WaitForSingleObject(as_handle(wake.event_), 0) == WAIT_OBJECT_0)
+      return {ReadOutcome::Kind::TimedOut, 0, {}};
+    ReadOutcome outcome = read(buffer);
+    if (outcome.kind != ReadOutcome::Kind::TimedOut || Clock::now() >= deadline) return outcome;
+  }
+}
+
 ReadOutcome SerialPort::read(std::span<std::uint8_t> buffer) {
   if (handle_ == nullptr) return {ReadOutcome::Kind::Failed, 0, "port fermé"};
   DWORD count = 0;

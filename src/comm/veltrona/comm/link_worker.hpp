@@ -21,7 +21,6 @@ namespace veltrona::comm {
 using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
 inline constexpr std::chrono::milliseconds COMMAND_PAUSE{20};
-inline constexpr std::chrono::milliseconds CYCLE_PAUSE{5};
 inline constexpr std::chrono::milliseconds METER_POLL_PERIOD{40};
 inline constexpr std::chrono::milliseconds TX_STATE_POLL_PERIOD{80};
 inline constexpr std::chrono::milliseconds SLOW_POLL_PERIOD{150};

@@ -1,8 +1,10 @@
 // The serial port the link worker owns: 8N1, no flow control, DTR and RTS inactive, reads that
-// wait at most 10 ms and report a time-out apart from errors, and a write-all with its own
-// time-out. POSIX termios on Linux, the comm API on Windows.
+// wait at most 10 ms, or until a deadline or a wake-up from another thread, and report a
+// time-out apart from errors, and a write-all with its own time-out. POSIX termios on Linux,
+// the comm API on Windows.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -34,8 +36,35 @@ std::string permission_advice(const std::string& name);
 Error open_failure(const std::string& name, int error_number);
 #endif
 
+// Ends a SerialPort::read_until under way on another thread: the link worker waits on its port
+// and on its command intake together. Any thread may wake it; a wake-up before the read is not
+// lost (the read then returns at once) until cleared.
+class PortWake {
+ public:
+  PortWake();
+  ~PortWake();
+  PortWake(const PortWake&) = delete;
+  PortWake& operator=(const PortWake&) = delete;
+
+  // Any thread.
+  void wake() const;
+  // The waiting thread, before it looks at what it was woken for.
+  void clear() const;
+
+ private:
+  friend class SerialPort;
+#ifdef _WIN32
+  void* event_ = nullptr;  // a manual-reset event
+#else
+  int read_end_ = -1;  // a non-blocking pipe
+  int write_end_ = -1;
+#endif
+};
+
 class SerialPort {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Opens `name` (a device path on Linux, "COM3" on Windows) at `baud_rate` bit/s.
   static Result<SerialPort> open(const std::string& name, std::uint32_t baud_rate);
 
@@ -47,6 +76,10 @@ class SerialPort {
 
   // Returns at once with what is waiting, or after 10 ms with TimedOut.
   ReadOutcome read(std::span<std::uint8_t> buffer);
+  // Returns at once with what is waiting, else with the first bytes to arrive, or with TimedOut
+  // once `deadline` has passed or `wake` was woken (on Windows the wake-up is seen within 10 ms).
+  ReadOutcome read_until(std::span<std::uint8_t> buffer, Clock::time_point deadline,
+                         const PortWake& wake);
   // Writes every byte or fails (time-out or error).
   Status write_all(std::span<const std::uint8_t> bytes);
 

@@ -8,7 +8,8 @@
 
 namespace veltrona::gui {
 
-WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> marker) {
+WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> marker,
+                                   float first_row) {
   WaterfallViewResult result;
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   if (window->SkipItems) return result;
@@ -33,7 +34,7 @@ WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> mar
   if (clicked && pointer_known) result.clicked = (g.IO.MousePos.x - left) / width;
 
   ImDrawList& draw = *window->DrawList;
-  draw.AddImage(texture, bb.Min, bb.Max, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
+  draw.AddImage(texture, bb.Min, bb.Max, ImVec2(0.0f, first_row), ImVec2(1.0f, first_row + 1.0f));
   const float marker_x = left + width * marker.value_or(0.5f);
   draw.PathLineTo(ImVec2(marker_x, bb.Min.y));
   draw.PathLineTo(ImVec2(marker_x, bb.Max.y));

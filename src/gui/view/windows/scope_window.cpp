@@ -195,8 +195,8 @@ void draw_scope_window(const PanelContext& context, bool& open) {
   gap(2.0f);
   heading(context.fonts, "Historique Cascade (Waterfall) - Cliquer pour accorder");
   if (scope.texture && context.textures != nullptr) {
-    const WaterfallViewResult view =
-        waterfall_view(context.textures->imgui_id(*scope.texture), scope.marker);
+    const WaterfallViewResult view = waterfall_view(context.textures->imgui_id(*scope.texture),
+                                                    scope.marker, waterfall_first_row(scope));
     if (view.hovered) marker = view.hovered;
     if (view.clicked) tune_from_waterfall(app, *view.clicked);
   }

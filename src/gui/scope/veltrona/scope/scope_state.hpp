@@ -61,9 +61,17 @@ struct ColourTableCache {
 struct ScopeState {
   std::optional<TextureHandle> texture;
   std::vector<std::uint8_t> spectrum = std::vector<std::uint8_t>(kDefaultWaterfallWidth, 0);
-  // Row-major, top row (the newest sweep) first.
+  // The colourised history as a ring of rows, row-major: image row y (0 the newest sweep, at the
+  // top) is row (ring_top + y) mod height here. A sweep colours one row; see shown_image.
   std::vector<Rgba> pixels =
       std::vector<Rgba>(kDefaultWaterfallWidth * kDefaultWaterfallHeight, kOpaqueBlack);
+  std::size_t ring_top = 0;
+  // What changed since the last upload: the rows of the newest sweeps (from ring_top on, at
+  // most the height), or the whole image (after a recolour or a new size).
+  std::size_t rows_changed = 0;
+  bool whole_image_changed = true;
+  // ring_top as of the last upload: where the texture's newest row is.
+  std::size_t texture_ring_top = 0;
   std::size_t scope_waterfall_width = kDefaultWaterfallWidth;
   std::size_t scope_waterfall_height = kDefaultWaterfallHeight;
   WaterfallHistory history;
@@ -95,6 +103,9 @@ void push_sweep(ScopeState& scope, std::span<const std::uint8_t> sweep);
 
 // Rewrites the whole image from the history under the current palette, offset and gain.
 void recolour(ScopeState& scope);
+
+// The image as shown, top row (the newest sweep) first: the ring unrolled.
+std::vector<Rgba> shown_image(const ScopeState& scope);
 
 // Start-up, after size_from_settings: whole rows of the file, newest first, at most the height.
 // A missing or unreadable file leaves the history empty.

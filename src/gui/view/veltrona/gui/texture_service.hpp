@@ -21,6 +21,9 @@ struct TextureImage {
   std::size_t width = 0;
   std::size_t height = 0;
   std::span<const std::uint8_t> rgba;  // width x height x 4 bytes
+  // Read at creation: the rows wrap around top to bottom (a ring of rows drawn from any row on)
+  // instead of ending clamped.
+  bool rows_wrap = false;
 };
 
 class TextureService {
@@ -35,6 +38,11 @@ class TextureService {
   // filtering. False, with nothing changed, for another size, a malformed image or an unknown
   // handle.
   virtual bool update(TextureHandle texture, const TextureImage& image) = 0;
+  // Overwrites rows first_row .. first_row + rows.height - 1 of a live texture as wide as
+  // `rows`. False, with nothing changed, when they do not fit, for a malformed image or an
+  // unknown handle.
+  virtual bool update_rows(TextureHandle texture, std::size_t first_row,
+                           const TextureImage& rows) = 0;
   // Frees a texture; an unknown handle is ignored. Textures still live when the service ends are
   // freed then.
   virtual void release(TextureHandle texture) = 0;

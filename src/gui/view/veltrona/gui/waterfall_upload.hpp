@@ -1,5 +1,6 @@
 // Puts the waterfall image on the graphics side: only while the scope window is shown, only when
-// the image changed, and at most once every 33 ms however many sweeps arrive.
+// the image changed (the rows of the new sweeps alone, unless it changed whole), and at most
+// once every 33 ms however many sweeps arrive.
 #pragma once
 
 #include <chrono>
@@ -13,10 +14,11 @@ namespace veltrona::gui {
 inline constexpr std::chrono::milliseconds kWaterfallUploadInterval{33};
 inline constexpr const char* kWaterfallTextureName = "waterfall_texture";
 
-// Run each frame just before the scope window is laid out. Uploads a copy of `pixels` into the
-// held texture (in place while the size is unchanged, else into a new one, the old one being
-// released), then clears `texture_dirty` and stamps `last_upload` with `now`. Returns whether it
-// uploaded. A refused upload keeps the image dirty and is tried again 33 ms later.
+// Run each frame just before the scope window is laid out. Uploads the rows of `pixels` that
+// changed into the held texture, or all of them (in place while the size is unchanged, else into
+// a new one, the old one being released), then clears `texture_dirty` and stamps `last_upload`
+// with `now`. Returns whether it uploaded. A refused upload keeps the image dirty and is tried
+// again 33 ms later.
 bool upload_waterfall(scope::ScopeState& scope, TextureService& textures,
                       std::chrono::steady_clock::time_point now);
 
@@ -26,5 +28,9 @@ bool upload_waterfall(scope::ScopeState& scope, TextureService& textures,
 // the last sweep is shown within one upload interval rather than with the next sweep.
 std::optional<std::chrono::milliseconds> waterfall_upload_wait(
     const scope::ScopeState& scope, std::chrono::steady_clock::time_point now);
+
+// Where the texture's ring of rows starts as last uploaded, as a fraction of its height: the
+// view draws it from there on (the rows wrap), newest sweep at the top.
+float waterfall_first_row(const scope::ScopeState& scope);
 
 }  // namespace veltrona::gui

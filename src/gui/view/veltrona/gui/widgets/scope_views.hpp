@@ -40,7 +40,9 @@ struct WaterfallViewResult {
 
 // Shows the whole `texture` stretched over all the available width x 120 points, sensing
 // clicks, with the pointing-hand cursor over it and the marker line at `marker` (the centre when
-// absent) drawn over the image.
-WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> marker);
+// absent) drawn over the image. A texture whose rows wrap is shown from `first_row` (a fraction
+// of its height) on, round to the row before it.
+WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> marker,
+                                   float first_row = 0.0f);
 
 }  // namespace veltrona::gui
