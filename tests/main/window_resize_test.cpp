@@ -316,7 +316,7 @@ struct Scene {
         break;
       }
       case Phase::AwaitClick:
-        if (application->app.filter == kSteps[step].filter) {
+        if (application->app.vfo().filter == kSteps[step].filter) {
           outcome.clicked = true;
         } else if (++waited < 60) {
           break;
