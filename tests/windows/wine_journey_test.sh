@@ -100,7 +100,7 @@ for _ in $(seq 100); do grep -qi ' 00 00 10 07 00 FD' "$work/sim.log" && break; 
 grep -qi ' 00 00 10 07 00 FD' "$work/sim.log" || fail "the 40m button did not reach the radio"
 echo "wine: connected through COM1; 40m tuned the radio to 7.100 MHz"
 # "RX ACTIF" keys the transmitter.
-xdotool mousemove --window "$window" 176 521 click 1
+xdotool mousemove --window "$window" 176 577 click 1
 for _ in $(seq 100); do grep -qi '1C 00 01 FD' "$work/sim.log" && break; sleep 0.1; done
 grep -qi '1C 00 01 FD' "$work/sim.log" || fail "\"RX ACTIF\" did not key the transmitter"
 sleep 1
