@@ -31,10 +31,6 @@ using Byte = std::uint8_t;
 // A constant frame to the radio, as the control table builds them.
 using PollFrame = ControlFrame;
 
-constexpr PollFrame poll(Byte command) {
-  return {{PREAMBLE, PREAMBLE, TRANSCEIVER_ADDRESS, CONTROLLER_ADDRESS, command, END_OF_MESSAGE},
-          6};
-}
 constexpr PollFrame poll(Byte command, Byte sub) {
   return {
       {PREAMBLE, PREAMBLE, TRANSCEIVER_ADDRESS, CONTROLLER_ADDRESS, command, sub, END_OF_MESSAGE},

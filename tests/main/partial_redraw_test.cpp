@@ -17,6 +17,7 @@
 
 #include "host/close_request.hpp"
 #include "host/window_host.hpp"
+#include "hosted_scene.hpp"
 #include "temp_dir.hpp"
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/app/link_news.hpp"
@@ -29,39 +30,13 @@
 
 namespace {
 
+using veltrona::testing::differing_pixels;
+using veltrona::testing::Picture;
+using veltrona::testing::ReachableApplication;
+using veltrona::testing::read_picture;
+
 using veltrona::host::Redraw;
 using veltrona::host::RenderedFrame;
-
-// The program's own application, with its record reachable by the test.
-class ReachableApplication final : public veltrona::gui::HostedApp {
- public:
-  ReachableApplication(veltrona::app::AppEnvironment environment,
-                       veltrona::gui::TextureService& textures)
-      : app(std::move(environment)), textures_(textures) {}
-  void update() override {
-    veltrona::gui::run_frame(app, veltrona::gui::fonts_in(*ImGui::GetIO().Fonts), &textures_);
-  }
-  bool take_news() override {
-    return veltrona::app::take_link_news(app, veltrona::app::Clock::now());
-  }
-  void on_exit() override { veltrona::gui::exit_application(app); }
-
-  veltrona::app::ControllerApp app;
-
- private:
-  veltrona::gui::TextureService& textures_;
-};
-
-using Picture = std::vector<std::uint8_t>;
-
-// The whole current picture, which the host leaves bound for reading after every frame.
-Picture read_picture(const RenderedFrame& frame) {
-  Picture pixels(static_cast<std::size_t>(frame.framebuffer_width) * frame.framebuffer_height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, frame.framebuffer_width, frame.framebuffer_height, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.data());
-  return pixels;
-}
 
 // What the display holds in the window, in the same layout as read_picture. The frames before
 // were shown through the same X connection, so the display has taken them in when it answers.
@@ -95,13 +70,6 @@ std::uint64_t draw_digest() {
     }
   }
   return hash;
-}
-
-std::size_t differing_pixels(const Picture& a, const Picture& b) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-    n += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
-  return n;
 }
 
 // One pass of the scene, driven from the host's after-frame hook.
