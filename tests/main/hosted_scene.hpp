@@ -1,5 +1,6 @@
 // For tests of the real window host: the program's own application with its record reachable,
-// the picture the host has just drawn, and how many pixels two pictures differ in.
+// the picture the host has just drawn, how many pixels two pictures differ in, and a digest of
+// what a frame asked to draw.
 #pragma once
 
 #include <GL/gl.h>
@@ -52,6 +53,34 @@ inline std::size_t differing_pixels(const Picture& a, const Picture& b) {
   for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
     n += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
   return n;
+}
+
+// What the frame asked to draw: two frames with the same digest show the same state. The
+// callbacks the host puts around opaque images (blending off, then on) are the host's, not the
+// frame's: they are left out.
+inline std::uint64_t draw_digest() {
+  std::uint64_t hash = 1469598103934665603ull;
+  const auto mix = [&](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+      hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    mix(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    mix(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback != nullptr) continue;
+      mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+      const ImTextureID texture = cmd.GetTexID();
+      mix(&texture, sizeof texture);
+      mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+      mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+      mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+    }
+  }
+  return hash;
 }
 
 }  // namespace veltrona::testing

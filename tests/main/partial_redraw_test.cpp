@@ -31,6 +31,7 @@
 namespace {
 
 using veltrona::testing::differing_pixels;
+using veltrona::testing::draw_digest;
 using veltrona::testing::Picture;
 using veltrona::testing::ReachableApplication;
 using veltrona::testing::read_picture;
@@ -42,34 +43,6 @@ using veltrona::host::RenderedFrame;
 // were shown through the same X connection, so the display has taken them in when it answers.
 Picture read_screen(const RenderedFrame& frame) {
   return veltrona::testing::read_current_window(frame.framebuffer_width, frame.framebuffer_height);
-}
-
-// What the frame asked to draw: two frames with the same digest show the same state. The
-// callbacks the host puts around opaque images (blending off, then on) are the host's, not the
-// frame's: they are left out.
-std::uint64_t draw_digest() {
-  std::uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-      hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  const ImDrawData* data = ImGui::GetDrawData();
-  for (int n = 0; n < data->CmdListsCount; ++n) {
-    const ImDrawList* list = data->CmdLists[n];
-    mix(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
-    mix(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
-    for (const ImDrawCmd& cmd : list->CmdBuffer) {
-      if (cmd.UserCallback != nullptr) continue;
-      mix(&cmd.ClipRect, sizeof cmd.ClipRect);
-      const ImTextureID texture = cmd.GetTexID();
-      mix(&texture, sizeof texture);
-      mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
-      mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
-      mix(&cmd.ElemCount, sizeof cmd.ElemCount);
-    }
-  }
-  return hash;
 }
 
 // One pass of the scene, driven from the host's after-frame hook.

@@ -50,6 +50,7 @@ extern char** environ;
 namespace {
 
 using veltrona::testing::differing_pixels;
+using veltrona::testing::draw_digest;
 using veltrona::testing::Picture;
 using veltrona::testing::ReachableApplication;
 using veltrona::testing::read_picture;
@@ -79,23 +80,6 @@ class ItemPlaces final : public veltrona::gui::ItemObserver {
   std::map<ImGuiID, std::pair<ImVec2, ImVec2>> boxes_;
   std::map<std::string, ImGuiID> labels_;
 };
-
-// What the frame asked to draw, to tell when the layout has settled.
-std::uint64_t draw_digest() {
-  std::uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-      hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  const ImDrawData* data = ImGui::GetDrawData();
-  for (int n = 0; n < data->CmdListsCount; ++n) {
-    const ImDrawList* list = data->CmdLists[n];
-    mix(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
-    mix(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
-  }
-  return hash;
-}
 
 // A child process of the test, ended with it.
 class Child {
