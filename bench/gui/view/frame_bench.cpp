@@ -143,16 +143,22 @@ void BM_DrawSpectrum475(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSpectrum475)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// One upload of the full 475 x 100 image (after a recolour; the in-place update) through a
-// texture service that only counts.
-void BM_UploadWaterfall475x100(benchmark::State& state) {
-  FakeTextureService textures;
-  textures.keep_log(false);
+// A scope of the stored size whose whole history holds sweeps, its window open.
+veltrona::scope::ScopeState full_history_shown() {
   veltrona::scope::ScopeState scope;
   veltrona::scope::size_from_settings(scope);
   for (std::uint32_t row = 0; row < scope.scope_waterfall_height; ++row)
     veltrona::scope::push_sweep(scope, varied_sweep(scope.scope_waterfall_width, row));
   scope.scope_show_window = true;
+  return scope;
+}
+
+// One upload of the full 475 x 100 image (after a recolour; the in-place update) through a
+// texture service that only counts.
+void BM_UploadWaterfall475x100(benchmark::State& state) {
+  FakeTextureService textures;
+  textures.keep_log(false);
+  veltrona::scope::ScopeState scope = full_history_shown();
   auto now = std::chrono::steady_clock::now();
   for (auto _ : state) {
     now += veltrona::gui::kWaterfallUploadInterval;
@@ -170,12 +176,9 @@ BENCHMARK(BM_UploadWaterfall475x100)->Unit(benchmark::kMicrosecond);
 void BM_SweepAndUploadItsRow(benchmark::State& state) {
   FakeTextureService textures;
   textures.keep_log(false);
-  veltrona::scope::ScopeState scope;
-  veltrona::scope::size_from_settings(scope);
-  for (std::uint32_t row = 0; row < scope.scope_waterfall_height; ++row)
-    veltrona::scope::push_sweep(scope, varied_sweep(scope.scope_waterfall_width, row));
-  scope.scope_show_window = true;
-  auto now = std::chrono::steady_clock::now();
+  veltrona::scope::ScopeState scope = full_history_shown();
+  // The first upload waits its interval like any other: the scope counts from its creation.
+  auto now = std::chrono::steady_clock::now() + veltrona::gui::kWaterfallUploadInterval;
   if (!veltrona::gui::upload_waterfall(scope, textures, now))
     state.SkipWithError("the image was not uploaded");
   std::vector<std::vector<std::uint8_t>> sweeps;
