@@ -1,4 +1,4 @@
-// The gains and levels window in the whole frame: opening and closing it, its eleven bars in
+// The gains and levels window in the whole frame: opening and closing it, its bars in
 // order with their colours and gaps, the commands a click or a drag sends (only while
 // connected), the hold-off on the radio's own reports, and a journey against the simulated
 // radio over a pseudo-terminal.
@@ -52,7 +52,7 @@ struct GainsScene : PanelScene {
   }
 };
 
-TEST(GainsWindow, ShowsTheElevenBarsInOrderWithTheirFieldsColoursAndGaps) {
+TEST(GainsWindow, ShowsTheBarsInOrderWithTheirFieldsColoursAndGaps) {
   struct Row {
     const char* label;
     std::uint8_t app::ControllerApp::*field;
@@ -71,9 +71,14 @@ TEST(GainsWindow, ShowsTheElevenBarsInOrderWithTheirFieldsColoursAndGaps) {
       {"Gain Microphone", &App::mic_gain, blue, 120, "47 %"},
       {"Niveau Compresseur", &App::comp_level, blue, 140, "55 %"},
       {"Niveau Moniteur", &App::monitor_level, blue, 160, "63 %"},
-      {kRfPower, &App::rf_power, red, 180, "71 %"},
+      // 180 of 255 between the radio's 2 and 100 W on HF: 71 W.
+      {kRfPower, &App::rf_power, red, 180, "71 % · 71 W"},
       {"Volume Carte Son USB (RX)", &App::usb_rx_level, blue, 200, "78 %"},
       {"Modulation Carte Son USB (TX)", &App::usb_tx_level, red, 220, "86 %"},
+      // The twin PBT as its shift from the centre (128), a share of the half travel.
+      {"PBT intérieur", &App::pbt_inner, blue, 64, "-50 %"},
+      {"PBT extérieur", &App::pbt_outer, blue, 192, "+50 %"},
+      {"Position du notch", &App::notch_position, blue, 230, "90 %"},
   };
   GainsScene scene;
   for (const Row& row : rows)

@@ -1,4 +1,4 @@
-// The floating window "Réglages Gains & Niveaux": the radio's eleven levels as level bars, then
+// The floating window "Réglages Gains & Niveaux": the radio's levels as level bars, then
 // "Fermer". A change is the record's at once and goes to the radio while the link is up.
 #include "veltrona/gui/windows/gains_window.hpp"
 
