@@ -43,6 +43,7 @@ enum class Op : std::uint8_t {
   SetTuningStep,
   GetTuningStep,
   SendMorse,
+  VfoOperation,
   DumpState,
   CheckVfo,
   GetPowerStatus,
@@ -62,7 +63,7 @@ struct CommandSpec {
   Op op;
 };
 
-constexpr std::array<CommandSpec, 33> kCommands = {{
+constexpr std::array<CommandSpec, 34> kCommands = {{
     {'F', "set_freq", 1, Op::SetFrequency},
     {'f', "get_freq", 0, Op::GetFrequency},
     {'M', "set_mode", 2, Op::SetMode},
@@ -88,6 +89,7 @@ constexpr std::array<CommandSpec, 33> kCommands = {{
     {'N', "set_ts", 1, Op::SetTuningStep},
     {'n', "get_ts", 0, Op::GetTuningStep},
     {'b', "send_morse", kRestOfLine, Op::SendMorse},
+    {'G', "vfo_op", 1, Op::VfoOperation},
     {0, "dump_state", 0, Op::DumpState},
     {0, "chk_vfo", 0, Op::CheckVfo},
     {0, "get_powerstat", 0, Op::GetPowerStatus},
@@ -283,6 +285,17 @@ CatAction build_action(Op op, const std::vector<std::string_view>& args) {
       if (!text) return bad;
       return CatSet{set::Morse{*text}};
     }
+    case Op::VfoOperation: {
+      // Of the client's operations the program carries out the tuner's start; the others
+      // (copy, exchange, memory and band steps) are the client's to know, not this radio's here.
+      if (args[0] == "TUNE") return CatSet{set::TuneStart{}};
+      static constexpr std::array<std::string_view, 12> kOtherOperations = {
+          "CPY",  "XCHG",    "FROM_VFO",  "TO_VFO", "MCL",   "UP",
+          "DOWN", "BAND_UP", "BAND_DOWN", "LEFT",   "RIGHT", "TOGGLE"};
+      if (std::ranges::find(kOtherOperations, args[0]) != kOtherOperations.end())
+        return CatRefusal{kNotAvailable};
+      return bad;
+    }
     case Op::GetVfoInfo: {
       const auto vfo = parse_vfo(args[0]);
       if (!vfo) return bad;
@@ -440,7 +453,7 @@ std::string build_dump_state(bool with_key_values) {
   // What Hamlib's network client reads to drive the radio without switching its VFO: the
   // frequency and mode of either VFO can be set directly (split goes through I and X), the
   // selected VFO is not read back, and keying is the radio's own.
-  line("vfo_ops=0x0");
+  line("vfo_ops=0x800");  // TUNE
   line("ptt_type=0x1");
   line("targetable_vfo=0x3");
   line("has_set_vfo=1");

@@ -24,6 +24,11 @@ const std::array<LevelInfo, kLevelCount>& level_table() {
       {CatLevel::Preamp, "PREAMP", 0, LevelScale::PreampStage, true},
       {CatLevel::Attenuator, "ATT", 1, LevelScale::AttenuatorDb, true},
       {CatLevel::Agc, "AGC", 17, LevelScale::AgcSpeed, true},
+      {CatLevel::PbtInner, "PBT_IN", 9, LevelScale::Fraction, true},
+      {CatLevel::PbtOuter, "PBT_OUT", 10, LevelScale::Fraction, true},
+      // The manual notch's position as the radio holds it (14 0D); Hamlib's NOTCHF is in Hz,
+      // which the IC-7300 does not give, and rigctld's own IC-7300 rig refuses it too.
+      {CatLevel::NotchPosition, "NOTCHF_RAW", 36, LevelScale::Fraction, true},
       {CatLevel::SMeter, "STRENGTH", 30, LevelScale::StrengthDb, false},
       {CatLevel::PowerMeter, "RFPOWER_METER", 32, LevelScale::PowerFraction, false},
       {CatLevel::SwrMeter, "SWR", 28, LevelScale::SwrRatio, false},
@@ -40,6 +45,8 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
       {CatSwitch::Tuner, "TUNER", 30},
       {CatSwitch::Rit, "RIT", 24},
       {CatSwitch::Xit, "XIT", 31},
+      {CatSwitch::AutoNotch, "ANF", 8},
+      {CatSwitch::ManualNotch, "MN", 13},
   }};
   return table;
 }

@@ -28,6 +28,8 @@ void append_radio_settings(std::vector<RadioCommand>& burst, const RadioSnapshot
                            std::index_sequence<I...>) {
   auto append = [&]<class Command>(std::type_identity<Command>) {
     if constexpr (is_control_command<Command>) {
+      // What the radio keeps per mode and filter is its own, never pushed.
+      if (!is_stored(control(Command::id))) return;
       burst.push_back(
           Command{static_cast<ControlValue<Command::id>>(control_value(s, control(Command::id)))});
     } else if constexpr (std::is_same_v<Command, command::SetScope>) {

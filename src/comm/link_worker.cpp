@@ -46,9 +46,9 @@ constexpr PollFrame poll(ControlId id) {
 constexpr PollFrame S_METER_POLL = poll(MeterKind::SMeter);
 constexpr PollFrame TX_STATE_POLL = poll(0x1C, 0x00);
 
-constexpr std::array<PollFrame, 4> TX_METER_POLLS{poll(MeterKind::RfPower), poll(MeterKind::Swr),
-                                                  poll(MeterKind::Alc),
-                                                  poll(MeterKind::Compression)};
+constexpr std::array<PollFrame, 6> TX_METER_POLLS{
+    poll(MeterKind::RfPower),     poll(MeterKind::Swr),     poll(MeterKind::Alc),
+    poll(MeterKind::Compression), poll(MeterKind::Voltage), poll(MeterKind::Current)};
 
 using enum ControlId;
 
@@ -75,31 +75,43 @@ constexpr SlowPoll rit_poll(Byte sub) {
 // FB, never with the active VFO, which the program knows from the operator's own actions.
 // Both VFOs are read: 25 for the frequency, 26 for the mode, data flag and filter; 00 the
 // selected one, 01 the other.
-constexpr std::array<SlowPoll, 25> SLOW_POLLS{vfo_poll(0x25, VfoSlot::Selected),
-                                              vfo_poll(0x26, VfoSlot::Selected),
-                                              vfo_poll(0x25, VfoSlot::Unselected),
-                                              vfo_poll(0x26, VfoSlot::Unselected),
-                                              control_poll(Split),
-                                              control_poll(AfGain),
-                                              control_poll(RfGain),
-                                              control_poll(Squelch),
-                                              control_poll(RfPower),
-                                              control_poll(MicGain),
-                                              control_poll(CompLevel),
-                                              control_poll(MonitorLevel),
-                                              control_poll(Preamp),
-                                              control_poll(Attenuator),
-                                              control_poll(Agc),
-                                              control_poll(Tuner),
-                                              control_poll(UsbRxLevel),
-                                              control_poll(UsbTxLevel),
-                                              control_poll(NoiseBlanker),
-                                              control_poll(NoiseReduction),
-                                              control_poll(NoiseBlankerLevel),
-                                              control_poll(NoiseReductionLevel),
-                                              rit_poll(0x00),
-                                              rit_poll(0x01),
-                                              rit_poll(0x02)};
+constexpr std::array<SlowPoll, 25> FIRST_SLOW_POLLS{vfo_poll(0x25, VfoSlot::Selected),
+                                                    vfo_poll(0x26, VfoSlot::Selected),
+                                                    vfo_poll(0x25, VfoSlot::Unselected),
+                                                    vfo_poll(0x26, VfoSlot::Unselected),
+                                                    control_poll(Split),
+                                                    control_poll(AfGain),
+                                                    control_poll(RfGain),
+                                                    control_poll(Squelch),
+                                                    control_poll(RfPower),
+                                                    control_poll(MicGain),
+                                                    control_poll(CompLevel),
+                                                    control_poll(MonitorLevel),
+                                                    control_poll(Preamp),
+                                                    control_poll(Attenuator),
+                                                    control_poll(Agc),
+                                                    control_poll(Tuner),
+                                                    control_poll(UsbRxLevel),
+                                                    control_poll(UsbTxLevel),
+                                                    control_poll(NoiseBlanker),
+                                                    control_poll(NoiseReduction),
+                                                    control_poll(NoiseBlankerLevel),
+                                                    control_poll(NoiseReductionLevel),
+                                                    rit_poll(0x00),
+                                                    rit_poll(0x01),
+                                                    rit_poll(0x02)};
+
+// Then every control added to the table since, in the table's order.
+constexpr auto SLOW_POLLS = [] {
+  std::array<SlowPoll, FIRST_SLOW_POLLS.size() + RADIO_CONTROLS.size() - FIRST_LATE_CONTROL>
+      polls{};
+  std::size_t next = 0;
+  for (const SlowPoll& p : FIRST_SLOW_POLLS)
+    polls[next++] = p;
+  for (std::size_t i = FIRST_LATE_CONTROL; i < RADIO_CONTROLS.size(); ++i)
+    polls[next++] = control_poll(RADIO_CONTROLS[i].id);
+  return polls;
+}();
 
 // Every control is read back by the slow polls, exactly once.
 constexpr bool polls_every_control() {
@@ -115,12 +127,18 @@ static_assert(polls_every_control());
 
 using SlowPollSet = std::bitset<SLOW_POLLS.size()>;
 
-// The slow polls that read one topic (the two VFOs, RIT and delta-TX), and the one that reads a
-// control.
+// What the radio keeps per VFO, mode and filter: the filter's width changes with them.
+constexpr bool follows_the_vfo(const SlowPoll& poll) {
+  return poll.topic == PollTopic::Vfo || poll.control == FilterWidth;
+}
+
+// The slow polls that read one topic (the two VFOs and what follows them, RIT and delta-TX), and
+// the one that reads a control.
 SlowPollSet topic_polls(PollTopic topic) {
   SlowPollSet set;
   for (std::size_t i = 0; i < SLOW_POLLS.size(); ++i)
-    set[i] = SLOW_POLLS[i].topic == topic;
+    set[i] =
+        topic == PollTopic::Vfo ? follows_the_vfo(SLOW_POLLS[i]) : SLOW_POLLS[i].topic == topic;
   return set;
 }
 SlowPollSet vfo_polls() {
@@ -273,6 +291,8 @@ CommandTopic topic_of(const RadioCommand& c) {
           return {"scope", {}};
         } else if constexpr (std::is_same_v<C, command::SetScopeSpan>) {
           return {"span du scope", {}};
+        } else if constexpr (std::is_same_v<C, command::StartTune>) {
+          return {"accord du coupleur", control_polls(Tuner)};
         } else if constexpr (std::is_same_v<C, command::SetPower>) {
           return {"marche / arrêt", {}};
         } else if constexpr (std::is_same_v<C, command::SetRitOffset>) {
@@ -316,9 +336,11 @@ class CommandWriter {
     if (!kFrequencyRange.holds(c.hz)) return;
     frame(0x05, std::nullopt, encode_frequency(c.hz));
   }
+  // The radio's width is its selected filter's in the new mode: it is read again soon.
   void operator()(const command::SetMode& c) {
     const std::array<Byte, 1> data{c.filter};
     frame(0x06, static_cast<Byte>(c.mode), data);
+    state_.read_again(control_polls(FilterWidth), Clock::now() + READ_BACK_DELAY);
   }
   void operator()(const command::SetDataMode& c) {
     const std::array<Byte, 2> data{on_off(c.on), c.on ? c.filter : Byte{0x00}};
@@ -397,6 +419,11 @@ class CommandWriter {
   void operator()(const command::SetRitOffset& c) { frame(0x21, 0x00, encode_rit_offset(c.hz)); }
   void operator()(const command::SetRit& c) { one(0x21, 0x01, on_off(c.on)); }
   void operator()(const command::SetXit& c) { one(0x21, 0x02, on_off(c.on)); }
+  // The tuner is asked soon whether it is matching, and again while it is (see the frames).
+  void operator()(const command::StartTune&) {
+    one(0x1C, 0x01, 0x02);
+    state_.read_again(control_polls(Tuner), Clock::now() + TUNING_WATCH_PERIOD);
+  }
   void operator()(const command::SendMorse& c) {
     const std::vector<Byte> text(c.text.begin(), c.text.end());
     frame(0x17, std::nullopt, text);
@@ -556,7 +583,8 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
   const auto unsettled = [&state](const SlowPoll& poll) {
     switch (poll.topic) {
       case PollTopic::Control:
-        return state.intake.control_change_waiting(*poll.control);
+        return state.intake.control_change_waiting(*poll.control) ||
+               (follows_the_vfo(poll) && state.intake.vfo_change_waiting());
       case PollTopic::Rit:
         return state.intake.rit_change_waiting();
       case PollTopic::Vfo:
@@ -694,8 +722,11 @@ void run_link_worker(LinkWorkerContext context) {
             send_event(context, event::Awake{});
           }
           take_answer(context, state, frame);
-          if (auto event = decode_frame(frame, state.decoder))
+          if (auto event = decode_frame(frame, state.decoder)) {
+            if (std::holds_alternative<event::TunerTuning>(*event))
+              state.read_again(control_polls(Tuner), Clock::now() + TUNING_WATCH_PERIOD);
             send_news(context, state, std::move(*event));
+          }
         },
         state.radio_address);
     // The radio keyed by its own microphone is watched as well.

@@ -22,6 +22,8 @@ bool reports(const RadioControl& row, Bytes frame) {
       return length >= 11 && frame[5] == 0x05 && frame[6] == 0x00 && frame[7] == row.sub;
     case WireForm::ByteAfterSub:
       return length >= 7 && frame[5] == row.sub;
+    case WireForm::BcdAfterSub:
+      return length == 8 && frame[5] == row.sub;
     case WireForm::ByteAsSub:
       return length >= 7;
   }
@@ -42,6 +44,9 @@ std::optional<std::uint8_t> reported_value(const RadioControl& row, Bytes frame)
       // In a 7-byte frame this is the closing FD, which no row takes.
       if (row.kind == ValueKind::Switch) return frame[6] == 0x01 ? 1 : 0;
       value = frame[6];
+      break;
+    case WireForm::BcdAfterSub:
+      value = read_level(field_from(frame, 6));
       break;
     case WireForm::ByteAsSub:
       return frame[5] == row.on_byte ? 1 : 0;
@@ -65,6 +70,9 @@ ControlFrame control_set_frame(const RadioControl& row, std::uint8_t value) {
       break;
     case WireForm::ByteAfterSub:
       put(row.kind == ValueKind::Switch ? (on ? 0x01 : 0x00) : value);
+      break;
+    case WireForm::BcdAfterSub:
+      put(static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10));
       break;
     case WireForm::ByteAsSub:
       put(on ? row.on_byte : 0x00);

@@ -168,6 +168,9 @@ std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, Decod
   if (length >= 7 && command == 0x1C && frame[5] == 0x00)
     return decode_transmit_report(frame, state.worker_transmitting);
   if (command == 0x21) return decode_rit_report(frame);
+  // The tuner matching: 02 is no switch position.
+  if (length == 8 && command == 0x1C && frame[5] == 0x01 && frame[6] == 0x02)
+    return event::TunerTuning{};
   // The levels and switches: split, attenuator, 14 levels, 16 functions, the USB levels, tuner.
   if (const auto reading = read_control_report(frame))
     return control_report(reading->row->id, reading->value);

@@ -190,6 +190,15 @@ TEST(LinkWorker, WritesEachCommandAsTheRadioExpects) {
       {command::SetScope{false}, controller_frame({0x27, 0x11, 0x00})},
       {command::SetScopeSpan{5'000},
        controller_frame({0x27, 0x15, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00})},
+      // The passband: levels as four BCD digits, the width as one BCD number, notches 01/00.
+      {command::SetControl<ControlId::PbtInner>{128}, controller_frame({0x14, 0x07, 0x01, 0x28})},
+      {command::SetControl<ControlId::PbtOuter>{5}, controller_frame({0x14, 0x08, 0x00, 0x05})},
+      {command::SetControl<ControlId::FilterWidth>{34}, controller_frame({0x1A, 0x03, 0x34})},
+      {command::SetControl<ControlId::ManualNotch>{true}, controller_frame({0x16, 0x48, 0x01})},
+      {command::SetControl<ControlId::NotchPosition>{255},
+       controller_frame({0x14, 0x0D, 0x02, 0x55})},
+      {command::SetControl<ControlId::AutoNotch>{false}, controller_frame({0x16, 0x41, 0x00})},
+      {command::StartTune{}, controller_frame({0x1C, 0x01, 0x02})},
       {command::SetPower{false}, controller_frame({0x18, 0x00})},
       {command::SetPower{true}, controller_frame({0x18, 0x01})},
   };
@@ -238,9 +247,10 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
       slow.push_back(f.bytes);
     }
   }
-  // The 25 slow polls in their order, from the first: both VFOs (frequency, then mode, data
-  // and filter; the selected one, then the other), then the controls, then RIT and delta-TX. No 07:
-  // on the radio it would select VFO mode (leaving memory mode) every round.
+  // The 31 slow polls in their order, from the first: both VFOs (frequency, then mode, data
+  // and filter; the selected one, then the other), then the controls, then RIT and delta-TX, then
+  // the passband (PBT, width, notches). No 07: on the radio it would select VFO mode (leaving
+  // memory mode) every round.
   const std::vector<Bytes> slow_order = {controller_frame({0x25, 0x00}),
                                          controller_frame({0x26, 0x00}),
                                          controller_frame({0x25, 0x01}),
@@ -265,7 +275,13 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
                                          controller_frame({0x14, 0x06}),
                                          controller_frame({0x21, 0x00}),
                                          controller_frame({0x21, 0x01}),
-                                         controller_frame({0x21, 0x02})};
+                                         controller_frame({0x21, 0x02}),
+                                         controller_frame({0x14, 0x07}),
+                                         controller_frame({0x14, 0x08}),
+                                         controller_frame({0x1A, 0x03}),
+                                         controller_frame({0x16, 0x48}),
+                                         controller_frame({0x14, 0x0D}),
+                                         controller_frame({0x16, 0x41})};
   // The first pass reads the whole radio at once (one every 20 ms), then one every 150 ms.
   ASSERT_GE(slow.size(), slow_order.size() + 14);
   ASSERT_LE(slow.size(), slow_order.size() + 24);
@@ -345,8 +361,10 @@ TEST(LinkWorker, SwitchesToTheTransmitTimetableAndBackOnTheRadiosWord) {
         << "no slow poll while transmitting";
     if (f.bytes[4] == 0x15) meters.push_back(f.bytes);
   }
+  // Power, SWR, ALC, compression, then the final amplifier's drain voltage and current.
   const Bytes order[] = {controller_frame({0x15, 0x11}), controller_frame({0x15, 0x12}),
-                         controller_frame({0x15, 0x13}), controller_frame({0x15, 0x14})};
+                         controller_frame({0x15, 0x13}), controller_frame({0x15, 0x14}),
+                         controller_frame({0x15, 0x15}), controller_frame({0x15, 0x16})};
   ASSERT_GE(meters.size(), 16u);
   ASSERT_LE(meters.size(), 26u);
   // One meter every 40 ms, the transmit state every 80 ms, on the radio's timestamps (spans
@@ -365,7 +383,7 @@ TEST(LinkWorker, SwitchesToTheTransmitTimetableAndBackOnTheRadiosWord) {
   EXPECT_LT(tx_state_gap, 500ms);
   const auto first = std::find(std::begin(order), std::end(order), meters[0]) - std::begin(order);
   for (std::size_t i = 0; i < meters.size(); ++i) {
-    EXPECT_EQ(meters[i], order[(first + i) % 4]) << "meter poll " << i;
+    EXPECT_EQ(meters[i], order[(first + i) % std::size(order)]) << "meter poll " << i;
   }
 
   // The operator unkeys on the radio itself: its 1C 00 00 reply brings the receive polls back.

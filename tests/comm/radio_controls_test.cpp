@@ -65,6 +65,18 @@ int radio_value(const sim::RadioState& s, ControlId id) {
       return s.usb_rx_level;
     case ControlId::UsbTxLevel:
       return s.usb_tx_level;
+    case ControlId::PbtInner:
+      return s.pbt_inner;
+    case ControlId::PbtOuter:
+      return s.pbt_outer;
+    case ControlId::FilterWidth:
+      return s.active().width_index.value_or(-1);
+    case ControlId::ManualNotch:
+      return s.manual_notch;
+    case ControlId::NotchPosition:
+      return s.notch_position;
+    case ControlId::AutoNotch:
+      return s.auto_notch;
   }
   return -1;
 }
@@ -134,6 +146,12 @@ TEST(ControlTable, EveryRowRoundTripsThroughTheRadio) {
   const Bytes ok{PREAMBLE, PREAMBLE, CONTROLLER_ADDRESS, TRANSCEIVER_ADDRESS, 0xFB, END_OF_MESSAGE};
 
   for (const RadioControl& row : RADIO_CONTROLS) {
+    // The filter width's whole range, 00..49, is AM's (SSB's ends at 40).
+    if (row.id == ControlId::FilterWidth) {
+      sim::RadioState am = radio.radio().state();
+      am.active().mode_code = 0x02;
+      radio.radio().set_state(am);
+    }
     for (const std::uint8_t value : values_for(row)) {
       SCOPED_TRACE(testing::Message() << row.key << " = " << int{value});
 

@@ -7,6 +7,7 @@
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/controller_app.hpp"
 #include "veltrona/app/rit.hpp"
+#include "veltrona/app/panel_actions.hpp"
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/comm/radio_controls.hpp"
 
@@ -27,7 +28,7 @@ struct LevelControl {
   ControlId control;
 };
 
-constexpr std::array<LevelControl, 12> kLevelControls = {{
+constexpr std::array<LevelControl, 15> kLevelControls = {{
     {CatLevel::AfGain, ControlId::AfGain},
     {CatLevel::RfGain, ControlId::RfGain},
     {CatLevel::Squelch, ControlId::Squelch},
@@ -40,6 +41,9 @@ constexpr std::array<LevelControl, 12> kLevelControls = {{
     {CatLevel::Preamp, ControlId::Preamp},
     {CatLevel::Attenuator, ControlId::Attenuator},
     {CatLevel::Agc, ControlId::Agc},
+    {CatLevel::PbtInner, ControlId::PbtInner},
+    {CatLevel::PbtOuter, ControlId::PbtOuter},
+    {CatLevel::NotchPosition, ControlId::NotchPosition},
 }};
 
 // Which of the radio's meters each meter a client names is; clients read, never set, them.
@@ -61,10 +65,12 @@ struct SwitchControl {
   ControlId control;
 };
 
-constexpr std::array<SwitchControl, 3> kSwitchControls = {{
+constexpr std::array<SwitchControl, 5> kSwitchControls = {{
     {CatSwitch::NoiseBlanker, ControlId::NoiseBlanker},
     {CatSwitch::NoiseReduction, ControlId::NoiseReduction},
     {CatSwitch::Tuner, ControlId::Tuner},
+    {CatSwitch::AutoNotch, ControlId::AutoNotch},
+    {CatSwitch::ManualNotch, ControlId::ManualNotch},
 }};
 
 static_assert(kLevelControls.size() + kMeterLevels.size() == catserver::kLevelCount,
@@ -181,6 +187,7 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
     }
     void operator()(const set::Offset& o) const { set_rit_offset(app, o.hz); }
     void operator()(const set::TuningStep& t) const { app.vfo_step = t.hz; }
+    void operator()(const set::TuneStart&) const { start_tune(app); }
     // One frame carries at most 30 characters: a longer text goes as several, in order.
     void operator()(const set::Morse& m) const {
       for (std::size_t at = 0; at < m.text.size(); at += catserver::kMorseFrameLength)

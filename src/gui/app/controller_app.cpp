@@ -291,6 +291,8 @@ void ControllerApp::stop_link() {
   (void)key_transmitter(*this, false, KeyingSource::link());
   const bool was_connected = link.connected;
   comm::stop_link(link);
+  // Whether a matching goes on is the radio's news, and there is none now.
+  tuning = false;
   // "Liaison établie" would be wrong from now on; a lost link's handler says why after this,
   // and starts the attempts again when they are wanted.
   if (was_connected) set_status("Déconnecté (" + port_name + ")", false);

@@ -27,7 +27,7 @@ constexpr bool kAlwaysApplied =
     std::is_same_v<Event, ev::Meter> || std::is_same_v<Event, ev::Transmitting> ||
     std::is_same_v<Event, ev::Scope> || std::is_same_v<Event, ev::LinkLost> ||
     std::is_same_v<Event, ev::GuardianUnavailable> || std::is_same_v<Event, ev::Refused> ||
-    std::is_same_v<Event, ev::Awake>;
+    std::is_same_v<Event, ev::Awake> || std::is_same_v<Event, ev::TunerTuning>;
 
 // The VFO a report names: the radio's selected one, or the other one.
 VfoState& vfo_reported(ControllerApp& app, comm::VfoSlot slot) {
@@ -79,6 +79,8 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
               changed |= app.ptt_active != before;
             },
             [&]<comm::ControlId Id>(ev::ControlReport<Id>& e) {
+              // The tuner's on or off ends a matching: it matched, or failed and is out of line.
+              if constexpr (Id == comm::ControlId::Tuner) changed |= assign(app.tuning, false);
               const comm::RadioControl& row = comm::control(Id);
               const auto before = comm::control_value(app, row);
               comm::set_control_value(app, row, e.value);
@@ -111,6 +113,7 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
             [&](ev::RitOffset& e) { changed |= assign(app.rit.offset_hz, e.hz); },
             [&](ev::Rit& e) { changed |= assign(app.rit.rit_on, e.on); },
             [&](ev::Xit& e) { changed |= assign(app.rit.xit_on, e.on); },
+            [&](ev::TunerTuning&) { changed |= assign(app.tuning, true); },
             [&](ev::Awake&) {
               app.note_connected();
               changed = true;

@@ -1,7 +1,10 @@
 // The front panel's actions on the record.
 #include "veltrona/app/panel_actions.hpp"
 
+#include <algorithm>
 #include <utility>
+
+#include "veltrona/filter_width.hpp"
 
 namespace veltrona::app {
 
@@ -94,6 +97,26 @@ void toggle_receiver(ControllerApp& app, ReceiverToggle which) {
       app.send_command(cmd::SetTuner{app.tuner});
       return;
   }
+}
+
+void change_control(ControllerApp& app, comm::ControlId id, std::uint8_t value) {
+  touched(app);
+  comm::set_control_value(app, comm::control(id), value);
+  app.send_command(comm::control_command(id, value));
+}
+
+void step_filter_width(ControllerApp& app, int direction) {
+  const auto highest = highest_filter_width(app.vfo().mode);
+  if (!highest) return;
+  const int next = std::clamp(int{app.filter_width} + (direction < 0 ? -1 : 1), 0, int{*highest});
+  change_control(app, comm::ControlId::FilterWidth, static_cast<std::uint8_t>(next));
+}
+
+void start_tune(ControllerApp& app) {
+  if (!app.connected()) return;
+  touched(app);
+  app.tuning = true;
+  app.send_command(cmd::StartTune{});
 }
 
 void toggle_keying(ControllerApp& app) {

@@ -122,6 +122,10 @@ std::vector<std::string> apply_settings(ControllerApp& app, const database::Sett
   const bool is_data_mode = stored.flag("is_data_mode", false);
   app.vfo_step = stored.number<std::uint64_t>("vfo_step", 10, kVfoStepRange);
   for (const comm::RadioControl& row : comm::RADIO_CONTROLS) {
+    if (!comm::is_stored(row)) {
+      comm::set_control_value(app, row, row.default_value);
+      continue;
+    }
     const std::string key(row.key);
     const std::uint8_t value =
         row.kind == comm::ValueKind::Switch
@@ -211,9 +215,10 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"civ_address", civ_address_text(app.civ_address)},
   };
   database::SettingsBatch pairs;
-  pairs.reserve(own.size() + comm::RADIO_CONTROLS.size());
+  const std::size_t count = own.size() + comm::stored_control_count();
+  pairs.reserve(count);
   auto next_own = own.begin();
-  for (std::size_t position = 1; position <= own.size() + comm::RADIO_CONTROLS.size(); ++position) {
+  for (std::size_t position = 1; position <= count; ++position) {
     const auto row = std::find_if(
         comm::RADIO_CONTROLS.begin(), comm::RADIO_CONTROLS.end(),
         [position](const comm::RadioControl& r) { return r.settings_position == position; });

@@ -149,6 +149,9 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
   app.noise_blanker_level = 88, app.noise_reduction_level = 99;
   app.scope.scope_enabled = true;
   app.usb_rx_level = 111, app.usb_tx_level = 122;
+  app.pbt_inner = 133, app.pbt_outer = 144, app.manual_notch = true, app.notch_position = 155;
+  app.auto_notch = true;
+  app.filter_width = 20;  // the radio's own, per mode and filter: never pushed
   app.ptt_active = true;  // a keying the record still shows: connecting must not repeat it
 
   const std::vector<comm::RadioCommand> expected = {
@@ -180,6 +183,11 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
       cmd::SetScope{true},
       cmd::SetUsbRxLevel{111},
       cmd::SetUsbTxLevel{122},
+      cmd::SetControl<comm::ControlId::PbtInner>{133},
+      cmd::SetControl<comm::ControlId::PbtOuter>{144},
+      cmd::SetControl<comm::ControlId::ManualNotch>{true},
+      cmd::SetControl<comm::ControlId::NotchPosition>{155},
+      cmd::SetControl<comm::ControlId::AutoNotch>{true},
       cmd::SetPtt{false},
   };
   EXPECT_EQ(comm::resynchronisation_burst(app.radio_snapshot()), expected);

@@ -225,6 +225,13 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   EXPECT_EQ(batch[44], (std::pair<std::string, std::string>{"auto_reconnect", "1"}));
   EXPECT_EQ(batch[45], (std::pair<std::string, std::string>{"apply_settings_at_connect", "0"}));
   EXPECT_EQ(batch[46], (std::pair<std::string, std::string>{"civ_address", "98"}));
+  // The passband after them; the filter width is the radio's, per mode and filter: not stored.
+  EXPECT_EQ(batch[47], (std::pair<std::string, std::string>{"pbt_inner", "128"}));
+  EXPECT_EQ(batch[48].first, "pbt_outer");
+  EXPECT_EQ(batch[49], (std::pair<std::string, std::string>{"manual_notch", "0"}));
+  EXPECT_EQ(batch[50].first, "notch_position");
+  EXPECT_EQ(batch[51], (std::pair<std::string, std::string>{"auto_notch", "0"}));
+  EXPECT_EQ(keys.count("filter_width"), 0u);
 
   // What is written reads back as the same record.
   database::SettingsMap stored(batch.begin(), batch.end());

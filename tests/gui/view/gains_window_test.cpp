@@ -1,4 +1,4 @@
-// The gains and levels window in the whole frame: opening and closing it, its eleven bars in
+// The gains and levels window in the whole frame: opening and closing it, its bars in
 // order with their colours and gaps, the commands a click or a drag sends (only while
 // connected), the hold-off on the radio's own reports, and a journey against the simulated
 // radio over a pseudo-terminal.
@@ -52,7 +52,7 @@ struct GainsScene : PanelScene {
   }
 };
 
-TEST(GainsWindow, ShowsTheElevenBarsInOrderWithTheirFieldsColoursAndGaps) {
+TEST(GainsWindow, ShowsTheBarsInOrderWithTheirFieldsColoursAndGaps) {
   struct Row {
     const char* label;
     std::uint8_t app::ControllerApp::*field;
@@ -71,9 +71,14 @@ TEST(GainsWindow, ShowsTheElevenBarsInOrderWithTheirFieldsColoursAndGaps) {
       {"Gain Microphone", &App::mic_gain, blue, 120, "47 %"},
       {"Niveau Compresseur", &App::comp_level, blue, 140, "55 %"},
       {"Niveau Moniteur", &App::monitor_level, blue, 160, "63 %"},
-      {kRfPower, &App::rf_power, red, 180, "71 %"},
+      // 180 of 255 between the radio's 2 and 100 W on HF: 71 W.
+      {kRfPower, &App::rf_power, red, 180, "71 % · 71 W"},
       {"Volume Carte Son USB (RX)", &App::usb_rx_level, blue, 200, "78 %"},
       {"Modulation Carte Son USB (TX)", &App::usb_tx_level, red, 220, "86 %"},
+      // The twin PBT as its shift from the centre (128), a share of the half travel.
+      {"PBT intérieur", &App::pbt_inner, blue, 64, "-50 %"},
+      {"PBT extérieur", &App::pbt_outer, blue, 192, "+50 %"},
+      {"Position du notch", &App::notch_position, blue, 230, "90 %"},
   };
   GainsScene scene;
   for (const Row& row : rows)
@@ -208,7 +213,8 @@ TEST(GainsWindow, BarsFollowTheRadioExceptWithinTheHoldOff) {
   app::apply_link_event(scene.app, comm::event::RfPower{200}, changed_at + 500ms, lost);
   EXPECT_EQ(scene.app.rf_power, 200);
   scene.frame();
-  EXPECT_TRUE(scene.ui.drawn().find_text("78 %").has_value());  // 200 of 255
+  // 200 of 255, between the radio's 2 and 100 W on HF: 78.9 W.
+  EXPECT_TRUE(scene.ui.drawn().find_text("78 % · 79 W").has_value());
 }
 
 // Against the simulated radio over its pseudo-terminal.
@@ -244,7 +250,8 @@ TEST(GainsJourney, DraggingRfPowerReachesTheRadioAndTheNextConnectionReadsIt) {
   knob.rf_power = 100;
   scene.radio->set_state(knob);
   EXPECT_TRUE(scene.frames_until([&] { return app.rf_power == 100; }));
-  EXPECT_TRUE(scene.ui.drawn().find_text("39 %").has_value());  // 100 of 255
+  // 100 of 255: 40.4 W.
+  EXPECT_TRUE(scene.ui.drawn().find_text("39 % · 40 W").has_value());
 
   // Disconnected: the bar and the field move, the radio does not.
   app.stop_link();

@@ -17,8 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One round of the slow polls (25 of them, one every 150 ms), and some room.
-constexpr auto kPollPass = 4100ms;
+// One round of the slow polls (31 of them, one every 150 ms), and some room.
+constexpr auto kPollPass = 5200ms;
 
 sim::VfoState on_radio(std::uint64_t hz, std::uint8_t mode_code, std::uint8_t filter, bool data) {
   sim::VfoState vfo;

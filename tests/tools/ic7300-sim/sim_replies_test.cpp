@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim_session.hpp"
@@ -323,6 +324,67 @@ TEST_F(SimRepliesTest, TransmitMetersFollowTheRadiosCalibration) {
     session_.radio().set_state(s);
     EXPECT_NEAR(reading(row.meter), row.raw, 2) << int(row.rf_power) << " " << int(row.meter);
   }
+}
+
+// The passband as the IC-7300 takes it: twin PBT and the notch position are levels 0000..0255
+// (0128 the centre), the notches switches 00/01, the width one BCD number for the mode.
+TEST_F(SimRepliesTest, ThePassbandIsSetReadAndRefusedAsTheRadioDoes) {
+  const Bytes ok = from_radio({0xFB}), ng = from_radio({0xFA});
+  struct Row {
+    Bytes request;
+    Bytes reply;
+  };
+  const std::vector<Row> rows = {
+      {to_radio({0x14, 0x07}), from_radio({0x14, 0x07, 0x01, 0x28})},  // centred at start
+      {to_radio({0x14, 0x08}), from_radio({0x14, 0x08, 0x01, 0x28})},
+      {to_radio({0x14, 0x0D}), from_radio({0x14, 0x0D, 0x01, 0x28})},
+      {to_radio({0x16, 0x48}), from_radio({0x16, 0x48, 0x00})},
+      {to_radio({0x16, 0x41}), from_radio({0x16, 0x41, 0x00})},
+      {to_radio({0x14, 0x07, 0x00, 0x64}), ok},
+      {to_radio({0x14, 0x07}), from_radio({0x14, 0x07, 0x00, 0x64})},
+      {to_radio({0x14, 0x08, 0x02, 0x00}), ok},
+      {to_radio({0x14, 0x08}), from_radio({0x14, 0x08, 0x02, 0x00})},
+      {to_radio({0x14, 0x0D, 0x00, 0x37}), ok},
+      {to_radio({0x14, 0x0D}), from_radio({0x14, 0x0D, 0x00, 0x37})},
+      {to_radio({0x16, 0x48, 0x01}), ok},
+      {to_radio({0x16, 0x48}), from_radio({0x16, 0x48, 0x01})},
+      {to_radio({0x16, 0x41, 0x01}), ok},
+      {to_radio({0x16, 0x41}), from_radio({0x16, 0x41, 0x01})},
+      {to_radio({0x1A, 0x03, 0x40}), ok},  // SSB's widest: 3.6 kHz
+      {to_radio({0x1A, 0x03}), from_radio({0x1A, 0x03, 0x40})},
+      // Refused, the value unchanged.
+      {to_radio({0x14, 0x07, 0x02, 0x56}), ng},  // 256
+      {to_radio({0x14, 0x0D, 0x00, 0x0A}), ng},  // not BCD
+      {to_radio({0x16, 0x48, 0x02}), ng},
+      {to_radio({0x16, 0x41, 0x02}), ng},
+      {to_radio({0x1A, 0x03, 0x45}), ng},  // 45 is AM's only
+      {to_radio({0x14, 0x07}), from_radio({0x14, 0x07, 0x00, 0x64})},
+      {to_radio({0x16, 0x48}), from_radio({0x16, 0x48, 0x01})},
+      {to_radio({0x1A, 0x03}), from_radio({0x1A, 0x03, 0x40})},
+      // AM goes to 49 (10 kHz); FM's filters are fixed: no width to read or set.
+      {to_radio({0x06, 0x02, 0x01}), ok},
+      {to_radio({0x1A, 0x03, 0x49}), ok},
+      {to_radio({0x1A, 0x03}), from_radio({0x1A, 0x03, 0x49})},
+      {to_radio({0x06, 0x05, 0x01}), ok},
+      {to_radio({0x1A, 0x03}), ng},
+      {to_radio({0x1A, 0x03, 0x10}), ng},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(hex(row.request));
+    EXPECT_EQ(hex(session_.exchange(row.request)), hex(row.reply));
+  }
+}
+
+// 1C 01 02 starts the tuner: 1C 01 reads 02 while it matches, then 01, the tuner in line.
+TEST(SimTuner, ATuneStartReadsTuningThenTheTunerOn) {
+  SimulatorOptions options;
+  options.tuning_time = 300ms;
+  SimSession session(options);
+  ASSERT_TRUE(session.ready());
+  EXPECT_EQ(hex(session.exchange(to_radio({0x1C, 0x01, 0x02}))), hex(from_radio({0xFB})));
+  EXPECT_EQ(hex(session.exchange(to_radio({0x1C, 0x01}))), hex(from_radio({0x1C, 0x01, 0x02})));
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(hex(session.exchange(to_radio({0x1C, 0x01}))), hex(from_radio({0x1C, 0x01, 0x01})));
 }
 
 TEST(SimAddress, AnswersOnlyOnItsOwnAddressAndSignsWithIt) {

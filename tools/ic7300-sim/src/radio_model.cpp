@@ -175,6 +175,13 @@ std::uint8_t* RadioModel::level_for(std::uint8_t sub_command) {
       return &state_.noise_blanker_level;
     case 0x15:
       return &state_.monitor_level;
+    // The passband.
+    case 0x07:
+      return &state_.pbt_inner;
+    case 0x08:
+      return &state_.pbt_outer;
+    case 0x0D:
+      return &state_.notch_position;
     default:
       return nullptr;
   }
@@ -398,6 +405,13 @@ std::vector<Frame> RadioModel::handle(const IncomingFrame& incoming, Clock::time
           break;
         case 0x44:
           switch_value = &state_.compressor;
+          break;
+        // The passband's notches.
+        case 0x41:
+          switch_value = &state_.auto_notch;
+          break;
+        case 0x48:
+          switch_value = &state_.manual_notch;
           break;
         default:
           return ng();

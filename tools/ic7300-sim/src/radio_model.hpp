@@ -28,7 +28,8 @@ struct ModelSettings {
   std::size_t wake_preamble_bytes = 150;
   // How long the controller stays awake after a wake-up run of FE, waiting for 18 01.
   std::chrono::milliseconds wake_listen_time{10'000};
-  std::chrono::milliseconds tuning_time{1000};
+  // How long a tuner start (1C 01 02) matches before the tuner reads on.
+  std::chrono::milliseconds tuning_time{2000};
   // From 18 01 until the radio answers anything: it boots.
   std::chrono::milliseconds boot_time{4000};
   std::uint32_t seed = 7300;

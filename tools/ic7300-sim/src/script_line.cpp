@@ -154,7 +154,11 @@ std::string_view behaviour_help() {
          "  27 15 00 règle le span (±2,5 k à ±500 kHz), 27 14 00 le mode centré/fixe\n"
          "  éteinte, ne se réveille qu'après un préambule de FE d'environ 13 ms (150 octets à "
          "115200 bauds)\n"
-         "  après 18 01, démarre en environ 4 s (--boot) sans rien répondre\n";
+         "  après 18 01, démarre en environ 4 s (--boot) sans rien répondre\n"
+         "  bande passante : PBT 14 07 / 14 08, notch 16 48 et sa position 14 0D, notch auto "
+         "16 41, largeur 1A 03 (00..40 en BLU/CW/RTTY, 00..49 en AM, FA en FM)\n"
+         "  1C 01 02 lance l'accord : 1C 01 lit 02 pendant environ 2 s, puis 01 (coupleur en "
+         "ligne)\n";
 }
 
 }  // namespace veltrona::sim

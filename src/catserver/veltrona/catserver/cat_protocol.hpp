@@ -83,6 +83,10 @@ struct Ptt {
   bool on;
   bool operator==(const Ptt&) const = default;
 };
+// The "TUNE" operation: the antenna tuner matches (the radio transmits a carrier meanwhile).
+struct TuneStart {
+  bool operator==(const TuneStart&) const = default;
+};
 struct Level {
   CatLevel level;
   std::uint8_t value;
@@ -96,7 +100,7 @@ struct Switch {
 }  // namespace set
 using CatSet = std::variant<set::Frequency, set::ModeAndData, set::Vfo, set::Split, set::Ptt,
                             set::Level, set::Switch, set::SplitFrequency, set::SplitMode,
-                            set::Offset, set::TuningStep, set::Morse>;
+                            set::Offset, set::TuningStep, set::Morse, set::TuneStart>;
 
 enum class ReadKind : std::uint8_t {
   Frequency,

@@ -26,21 +26,33 @@ enum class CatLevel : std::uint8_t {
   Preamp,      // 0 off, 1 AMP1, 2 AMP2
   Attenuator,  // 0 off, 1 on (20 dB)
   Agc,         // 1 FAST, 2 MID, 3 SLOW
-  SMeter,      // raw readings from here on: read only
+  PbtInner,    // the passband's twin PBT and the manual notch's position, 0..255
+  PbtOuter,
+  NotchPosition,
+  SMeter,  // raw readings from here on: read only
   PowerMeter,
   SwrMeter,
   AlcMeter,
   CompMeter,
 };
-inline constexpr std::size_t kLevelCount = 17;
+inline constexpr std::size_t kLevelCount = 20;
 
 // RIT and XIT are the radio's 21 01 and 21 02 switches, apart from the control table.
-enum class CatSwitch : std::uint8_t { NoiseBlanker, NoiseReduction, Tuner, Rit, Xit };
-inline constexpr std::size_t kSwitchCount = 5;
+enum class CatSwitch : std::uint8_t {
+  NoiseBlanker,
+  NoiseReduction,
+  Tuner,
+  Rit,
+  Xit,
+  AutoNotch,
+  ManualNotch
+};
+inline constexpr std::size_t kSwitchCount = 7;
 
 // How a level's program value appears to a client.
 enum class LevelScale : std::uint8_t {
-  Fraction,      // 0..255 as 0.0..1.0
+  Fraction,      // 0..255 as 0.0..1.0 (also the twin PBT and the notch position, as
+                 // rigctld's own IC-7300 rig gives them)
   PreampStage,   // the stage number, as the client's preamp list says
   AttenuatorDb,  // 0 or 20
   AgcSpeed,      // the client's AGC codes: 2 FAST, 5 MEDIUM, 3 SLOW

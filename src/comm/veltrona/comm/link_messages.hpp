@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,8 @@ enum class MeterKind : std::uint8_t {
   Swr = 0x12,
   Alc = 0x13,
   Compression = 0x14,
+  Voltage = 0x15,  // Vd, the final amplifier's drain voltage
+  Current = 0x16,  // Id, its drain current
 };
 
 // The meter a 15 reply names: one of the kinds above, or a sub-command the program does not read.
@@ -144,9 +147,28 @@ struct SetScopeSpan {
   std::uint32_t half_span_hz;
   bool operator==(const SetScopeSpan&) const = default;
 };
+// Starts the antenna tuner's matching (1C 01 02): the radio transmits a carrier until it is done.
+struct StartTune {
+  bool operator==(const StartTune&) const = default;
+};
 }  // namespace command
 
-using RadioCommand =
+// The controls after the first eighteen take message numbers after the other messages, in the
+// table's order: a row added to the control table has its command and its report without more.
+inline constexpr std::size_t FIRST_LATE_CONTROL = static_cast<std::size_t>(ControlId::PbtInner);
+
+template <class Variant, template <ControlId> class Message, class Indexes>
+struct WithLateControls;
+template <class... Alternatives, template <ControlId> class Message, std::size_t... I>
+struct WithLateControls<std::variant<Alternatives...>, Message, std::index_sequence<I...>> {
+  using type =
+      std::variant<Alternatives..., Message<static_cast<ControlId>(FIRST_LATE_CONTROL + I)>...>;
+};
+template <class Variant, template <ControlId> class Message>
+using with_late_controls = typename WithLateControls<
+    Variant, Message, std::make_index_sequence<RADIO_CONTROLS.size() - FIRST_LATE_CONTROL>>::type;
+
+using RadioCommand = with_late_controls<
     std::variant<command::SetFrequency, command::SetMode, command::SetDataMode, command::SetPtt,
                  command::SelectVfo, command::SwapVfo, command::EqualizeVfo, command::SetSplit,
                  command::SetAfGain, command::SetRfGain, command::SetSquelch, command::SetMicGain,
@@ -156,9 +178,11 @@ using RadioCommand =
                  command::SetNoiseBlankerLevel, command::SetNoiseReductionLevel, command::SetScope,
                  command::SetPower, command::SetUsbRxLevel, command::SetUsbTxLevel, command::Stop,
                  command::SetOtherVfoFrequency, command::SetOtherVfoMode, command::SetRitOffset,
-                 command::SetRit, command::SetXit, command::SendMorse, command::SetScopeSpan>;
+                 command::SetRit, command::SetXit, command::SendMorse, command::SetScopeSpan,
+                 command::StartTune>,
+    command::SetControl>;
 
-static_assert(std::variant_size_v<RadioCommand> == 35);
+static_assert(std::variant_size_v<RadioCommand> == 36 + RADIO_CONTROLS.size() - FIRST_LATE_CONTROL);
 
 namespace event {
 // The radio's report of one of its levels or switches (see the control table).
@@ -265,9 +289,14 @@ struct Xit {
   bool on;
   bool operator==(const Xit&) const = default;
 };
+// The antenna tuner is matching (1C 01 reads 02); it ends with the tuner's own report, 01 (on,
+// matched) or 00 (it could not match and is out of line).
+struct TunerTuning {
+  bool operator==(const TunerTuning&) const = default;
+};
 }  // namespace event
 
-using LinkEvent =
+using LinkEvent = with_late_controls<
     std::variant<event::Frequency, event::Mode, event::ActiveVfo, event::Split, event::Meter,
                  event::Transmitting, event::AfGain, event::RfGain, event::Squelch, event::RfPower,
                  event::MicGain, event::CompLevel, event::MonitorLevel, event::Preamp,
@@ -275,9 +304,10 @@ using LinkEvent =
                  event::NoiseReduction, event::NoiseBlankerLevel, event::NoiseReductionLevel,
                  event::Scope, event::UsbRxLevel, event::UsbTxLevel, event::LinkLost,
                  event::GuardianUnavailable, event::Refused, event::Awake, event::RitOffset,
-                 event::Rit, event::Xit>;
+                 event::Rit, event::Xit, event::TunerTuning>,
+    event::ControlReport>;
 
-static_assert(std::variant_size_v<LinkEvent> == 31);
+static_assert(std::variant_size_v<LinkEvent> == 32 + RADIO_CONTROLS.size() - FIRST_LATE_CONTROL);
 
 // The command that sets control `id` to `value`, and the event that reports it.
 RadioCommand control_command(ControlId id, std::uint8_t value);

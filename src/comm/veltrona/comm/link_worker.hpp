@@ -31,6 +31,8 @@ inline constexpr std::chrono::milliseconds READING_PASS_PERIOD{20};
 // A value read back after the program changed it (the VFOs after a VFO key, a field the radio
 // refused) is asked for this long after: past the interface's hold-off, which would drop it.
 inline constexpr std::chrono::milliseconds READ_BACK_DELAY{600};
+// While the antenna tuner matches, it is asked this often whether it has finished.
+inline constexpr std::chrono::milliseconds TUNING_WATCH_PERIOD{400};
 // A radio switched on by the program boots for about 4 s; until it answers, this long at most,
 // its silence is not a lost link.
 inline constexpr std::chrono::milliseconds WAKE_PATIENCE{8000};

@@ -40,6 +40,13 @@ enum class ControlId : std::uint8_t {
   NoiseReductionLevel,
   UsbRxLevel,
   UsbTxLevel,
+  // The passband: twin PBT, the selected filter's width, the notches.
+  PbtInner,
+  PbtOuter,
+  FilterWidth,
+  ManualNotch,
+  NotchPosition,
+  AutoNotch,
 };
 
 // The program's copy of every control's value. Each field bears its settings key's name; the
@@ -54,6 +61,11 @@ struct RadioControls {
   bool tuner = false, noise_blanker = false, noise_reduction = false;
   std::uint8_t noise_blanker_level = 0, noise_reduction_level = 0;
   std::uint8_t usb_rx_level = 0, usb_tx_level = 0;
+  std::uint8_t pbt_inner = 0, pbt_outer = 0;  // 128: the centre, no shift
+  std::uint8_t filter_width = 0;              // the 1A 03 number, read per mode (filter_width.hpp)
+  bool manual_notch = false;
+  std::uint8_t notch_position = 0;
+  bool auto_notch = false;
 };
 
 enum class ValueKind : std::uint8_t {
@@ -68,6 +80,7 @@ enum class WireForm : std::uint8_t {
   MenuLevel,      // 1A 05 00 menu-number, then the level as two BCD bytes
   ByteAfterSub,   // command sub-command, then one byte (a switch: 01 on, 00 off)
   ByteAsSub,      // command, then one byte in the sub-command's place (`on_byte` or 00)
+  BcdAfterSub,    // command sub-command, then the value as one BCD byte (0..99)
 };
 
 struct RadioControl {
@@ -80,7 +93,8 @@ struct RadioControl {
   std::uint8_t command;
   std::uint8_t sub;               // sub-command; the menu number of a MenuLevel
   std::uint8_t on_byte;           // a ByteAsSub switch's "on" byte
-  std::size_t settings_position;  // the key's place among the stored settings, from 1
+  std::size_t settings_position;  // the key's place among the stored settings, from 1; 0: not
+                                  // stored (the radio keeps it, per mode and filter)
   std::string_view label;         // where the interface shows the control by name
   std::uint8_t RadioControls::*number;
   bool RadioControls::*flag;
@@ -113,6 +127,19 @@ constexpr RadioControl choice(ControlId id, std::string_view key, std::uint8_t l
 constexpr RadioControl function_switch(ControlId id, std::string_view key, std::uint8_t command,
                                        std::uint8_t sub, std::size_t position, bool V::*field) {
   return {id, key, Switch, 0, 1, 0, ByteAfterSub, command, sub, 0x01, position, {}, nullptr, field};
+}
+constexpr RadioControl labelled_switch(ControlId id, std::string_view key, std::uint8_t command,
+                                       std::uint8_t sub, std::size_t position,
+                                       std::string_view label, bool V::*field) {
+  return {id,      key, Switch, 0,        1,     0,       ByteAfterSub,
+          command, sub, 0x01,   position, label, nullptr, field};
+}
+constexpr RadioControl bcd_choice(ControlId id, std::string_view key, std::uint8_t highest,
+                                  std::uint8_t default_value, std::uint8_t command,
+                                  std::uint8_t sub, std::size_t position, std::string_view label,
+                                  std::uint8_t V::*field) {
+  return {id,      key, Choice, 0,        highest, default_value, BcdAfterSub,
+          command, sub, 0,      position, label,   field,         nullptr};
 }
 constexpr RadioControl sub_switch(ControlId id, std::string_view key, std::uint8_t command,
                                   std::uint8_t on_byte, std::size_t position, bool V::*field) {
@@ -147,6 +174,16 @@ inline constexpr std::array RADIO_CONTROLS{
                &V::usb_rx_level),
     menu_level(UsbTxLevel, "usb_tx_level", 128, 0x65, 33, "Modulation Carte Son USB (TX)",
                &V::usb_tx_level),
+    // The passband. The width's number means 50 Hz..3.6 kHz in SSB, CW and RTTY (00..40) and
+    // 200 Hz..10 kHz in AM (00..49); FM's filters are fixed and the radio refuses it there. It
+    // belongs to the radio's filter and mode, so it is read, never stored.
+    level(PbtInner, "pbt_inner", 128, 0x07, 48, "PBT intérieur", &V::pbt_inner),
+    level(PbtOuter, "pbt_outer", 128, 0x08, 49, "PBT extérieur", &V::pbt_outer),
+    bcd_choice(FilterWidth, "filter_width", 49, 0, 0x1A, 0x03, 0, "largeur du filtre",
+               &V::filter_width),
+    labelled_switch(ManualNotch, "manual_notch", 0x16, 0x48, 50, "NOTCH", &V::manual_notch),
+    level(NotchPosition, "notch_position", 128, 0x0D, 51, "Position du notch", &V::notch_position),
+    labelled_switch(AutoNotch, "auto_notch", 0x16, 0x41, 52, "AUTO NOTCH", &V::auto_notch),
 };
 }  // namespace control_rows
 
@@ -170,6 +207,17 @@ constexpr const RadioControl* find_control(std::string_view key) {
     if (row.key == key) return &row;
   }
   return nullptr;
+}
+
+// Whether the value is kept in the settings (and pushed at connection when the operator asks).
+constexpr bool is_stored(const RadioControl& row) {
+  return row.settings_position != 0;
+}
+constexpr std::size_t stored_control_count() {
+  std::size_t count = 0;
+  for (const RadioControl& row : RADIO_CONTROLS)
+    count += is_stored(row) ? 1 : 0;
+  return count;
 }
 
 // The values the radio takes for `row` (a switch: 0 and 1).

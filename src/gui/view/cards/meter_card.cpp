@@ -52,6 +52,10 @@ void draw_meter_card(const PanelContext& context, float width) {
     meter("Contrôle ALC", alc_reading(app.alc_meter), live, fonts);
     vertical_gap(6.0f);
     meter("Taux de Compression (COMP)", compression_reading(app.comp_meter), live, fonts);
+    vertical_gap(6.0f);
+    meter("Tension PA (Vd)", voltage_reading(app.vd_meter), live, fonts);
+    vertical_gap(6.0f);
+    meter("Courant PA (Id)", current_reading(app.id_meter), live, fonts);
   }
   ImGui::PopStyleVar();
 }

@@ -14,9 +14,17 @@ namespace veltrona::gui {
 namespace {
 
 constexpr float kSFullScale = 241.0f;
-constexpr double kPowerFullScale = 100.0;  // W: the bar's end
-constexpr float kSwrFullScale = 120.0f;    // SWR 3.0
-constexpr double kCompFullScale = 30.0;    // dB
+constexpr double kPowerFullScale = 100.0;   // W: the bar's end
+constexpr float kSwrFullScale = 120.0f;     // SWR 3.0
+constexpr double kCompFullScale = 30.0;     // dB
+constexpr double kVoltageFullScale = 16.0;  // V
+constexpr double kCurrentFullScale = 25.0;  // A
+
+std::string one_decimal(double value, const char* unit) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%.1f%s", value, unit);
+  return buffer;
+}
 
 // Halves away from zero.
 int rounded(double value) {
@@ -77,6 +85,22 @@ MeterReading compression_reading(std::uint8_t raw) {
   const double decibels = meter_value(MeterScale::Compression, raw);
   return {std::to_string(rounded(decibels)) + "dB", Rgb{255, 235, 59},
           static_cast<float>(decibels / kCompFullScale)};
+}
+
+}  // namespace veltrona::gui
+
+namespace veltrona::gui {
+
+MeterReading voltage_reading(std::uint8_t raw) {
+  const double volts = meter_value(MeterScale::Voltage, raw);
+  return {one_decimal(volts, "V"), Rgb{129, 199, 132},
+          static_cast<float>(volts / kVoltageFullScale)};
+}
+
+MeterReading current_reading(std::uint8_t raw) {
+  const double amperes = meter_value(MeterScale::Current, raw);
+  return {one_decimal(amperes, "A"), Rgb{255, 167, 38},
+          static_cast<float>(amperes / kCurrentFullScale)};
 }
 
 }  // namespace veltrona::gui

@@ -5,6 +5,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
+
+#include "veltrona/filter_width.hpp"
 
 #include "veltrona/app/panel_actions.hpp"
 #include "veltrona/gui/palette.hpp"
@@ -41,6 +44,48 @@ struct Toggle {
   Rgb colour;
   app::ReceiverToggle which;
 };
+
+// The notches, by their rows in the control table.
+struct NotchToggle {
+  comm::ControlId control;
+  bool app::ControllerApp::*field;
+};
+constexpr NotchToggle kNotches[] = {
+    {comm::ControlId::ManualNotch, &app::ControllerApp::manual_notch},
+    {comm::ControlId::AutoNotch, &app::ControllerApp::auto_notch},
+};
+
+// "2.4 kHz", "500 Hz", "10 kHz"; "fixe" in FM.
+std::string width_text(Mode mode, std::uint8_t number) {
+  const auto hz = filter_width_hz(mode, number);
+  if (!hz) return highest_filter_width(mode) ? "—" : "fixe";
+  if (*hz < 1000) return std::to_string(*hz) + " Hz";
+  const std::string whole = std::to_string(*hz / 1000);
+  const unsigned tenths = *hz % 1000 / 100;
+  return (tenths == 0 ? whole : whole + "." + std::to_string(tenths)) + " kHz";
+}
+
+// "Largeur:", then narrower, the width, wider: the filter width row.
+void width_row(app::ControllerApp& app, float cell_width, float gap, const Fonts& fonts) {
+  caption_cell("Largeur:");
+  const bool adjustable = highest_filter_width(app.vfo().mode).has_value();
+  if (panel_button("−##narrower", false, palette::kFilterViolet, cell_width, kButtonHeight,
+                   fonts) &&
+      adjustable)
+    app::step_filter_width(app, -1);
+  ImGui::SameLine(0.0f, gap);
+  const std::string text = width_text(app.vfo().mode, app.filter_width);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(cell_width, kButtonHeight));
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  ImGui::GetWindowDrawList()->AddText(
+      ImVec2(origin.x + (cell_width - size.x) * 0.5f, origin.y + (kButtonHeight - size.y) * 0.5f),
+      ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
+  ImGui::SameLine(0.0f, gap);
+  if (panel_button("+##wider", false, palette::kFilterViolet, cell_width, kButtonHeight, fonts) &&
+      adjustable)
+    app::step_filter_width(app, +1);
+}
 
 constexpr Toggle kToggles[] = {
     {"NOISE BLANKER", &app::ControllerApp::noise_blanker, palette::kTeal,
@@ -99,6 +144,22 @@ void draw_receiver_card(const PanelContext& context, float width) {
                      fonts))
       toggle_receiver(app, toggle.which);
   }
+  vertical_gap(6.0f);
+  for (const NotchToggle& notch : kNotches) {
+    if (&notch != &kNotches[0]) ImGui::SameLine();
+    const comm::RadioControl& row = comm::control(notch.control);
+    if (panel_button(row.label.data(), app.*notch.field, palette::kTeal, toggle_width,
+                     kButtonHeight, fonts))
+      app::change_control(app, notch.control, app.*notch.field ? 0 : 1);
+  }
+  vertical_gap(6.0f);
+  // The tuner's matching: the radio transmits a carrier until it reports the tuner on or off.
+  if (panel_button(app.tuning ? "Accord…###tune" : "TUNE###tune", app.tuning, palette::kTunerAmber,
+                   available, kButtonHeight, fonts) &&
+      !app.tuning)
+    app::start_tune(app);
+  vertical_gap(6.0f);
+  width_row(app, choice_width, gap, fonts);
   ImGui::PopStyleVar();
 }
 

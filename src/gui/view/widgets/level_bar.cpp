@@ -26,7 +26,7 @@ std::uint8_t level_at(float x, float left, float width) {
   return static_cast<std::uint8_t>(std::lround(fraction * 255.0));
 }
 
-bool level_bar(const char* label, std::uint8_t& value, Rgb colour) {
+bool level_bar(const char* label, std::uint8_t& value, Rgb colour, const LevelText& value_text) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   if (window->SkipItems) return false;
   ImGuiContext& g = *GImGui;
@@ -57,7 +57,8 @@ bool level_bar(const char* label, std::uint8_t& value, Rgb colour) {
   ImDrawList* draw = window->DrawList;
   const char* label_end = ImGui::FindRenderedTextEnd(label);
   draw->AddText(font, font_size, origin, kLevelBarLabel.packed(), label, label_end);
-  const std::string percent = std::to_string(level_percent(value)) + " %";
+  const std::string percent =
+      value_text ? value_text(value) : std::to_string(level_percent(value)) + " %";
   const float percent_width = font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, percent.c_str(),
                                                   percent.c_str() + percent.size())
                                   .x;

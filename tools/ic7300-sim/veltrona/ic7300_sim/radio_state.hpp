@@ -49,6 +49,14 @@ struct RadioState {
   bool noise_reduction = false;
   bool compressor = false;  // 16 44: speech compressor
 
+  // The passband: twin PBT (14 07 inner, 14 08 outer; 128 is the centre), the manual notch
+  // (16 48) and its position (14 0D), the automatic notch (16 41).
+  std::uint8_t pbt_inner = 128;
+  std::uint8_t pbt_outer = 128;
+  bool manual_notch = false;
+  std::uint8_t notch_position = 128;
+  bool auto_notch = false;
+
   int rit_offset_hz = 0;  // 21 00: the one offset of RIT and delta TX, -9999..9999 Hz
   bool rit = false;       // 21 01
   bool delta_tx = false;  // 21 02

@@ -49,7 +49,7 @@ struct SimulatorOptions {
   // From 18 01 until the radio answers anything.
   std::chrono::milliseconds boot_time{4000};
   // How long a tuner start (1C 01 02) reports "tuning" before the tuner is on.
-  std::chrono::milliseconds tuning_time{1000};
+  std::chrono::milliseconds tuning_time{2000};
   // Seed of the scope noise, the meter jitter and the garbage bytes.
   std::uint32_t seed = 7300;
 };

@@ -141,6 +141,9 @@ struct ControllerApp : comm::RadioControls {
   // Seconds a transmission may last before the program unkeys it; 0: no limit.
   std::uint32_t tx_timeout_seconds = kDefaultTransmitTimeOut;
   std::uint8_t s_meter = 0, po_meter = 0, swr_meter = 0, alc_meter = 0, comp_meter = 0;
+  std::uint8_t vd_meter = 0, id_meter = 0;  // the final amplifier's drain voltage and current
+  // The antenna tuner is matching: from "TUNE" until the radio reports its tuner on or off.
+  bool tuning = false;
 
   scope::ScopeState scope;
   // The radio's own scope geometry, from the last sweep that told it; none before one has.
@@ -277,13 +280,15 @@ struct ControllerApp : comm::RadioControls {
 };
 
 // Where each meter the program reads keeps its last reading; only the radio's reports set them.
-inline constexpr std::array<std::pair<comm::MeterKind, std::uint8_t ControllerApp::*>, 5>
+inline constexpr std::array<std::pair<comm::MeterKind, std::uint8_t ControllerApp::*>, 7>
     kMeterReadings = {{
         {comm::MeterKind::SMeter, &ControllerApp::s_meter},
         {comm::MeterKind::RfPower, &ControllerApp::po_meter},
         {comm::MeterKind::Swr, &ControllerApp::swr_meter},
         {comm::MeterKind::Alc, &ControllerApp::alc_meter},
         {comm::MeterKind::Compression, &ControllerApp::comp_meter},
+        {comm::MeterKind::Voltage, &ControllerApp::vd_meter},
+        {comm::MeterKind::Current, &ControllerApp::id_meter},
     }};
 
 constexpr std::uint8_t ControllerApp::*meter_reading(comm::MeterKind kind) {

@@ -28,6 +28,15 @@ void select_agc(ControllerApp& app, std::uint8_t agc);
 enum class ReceiverToggle { NoiseBlanker, NoiseReduction, Attenuator, Tuner };
 void toggle_receiver(ControllerApp& app, ReceiverToggle which);
 
+// A control of the table changed from the window: the field first, then its command.
+void change_control(ControllerApp& app, comm::ControlId id, std::uint8_t value);
+// The selected filter's width one number narrower (direction < 0) or wider, within what the
+// mode takes; nothing in FM, whose filters are fixed.
+void step_filter_width(ControllerApp& app, int direction);
+// "TUNE": the antenna tuner matches, transmitting a carrier meanwhile; only while the radio
+// answers, never queued for a later connection.
+void start_tune(ControllerApp& app);
+
 // The keying button: keys or unkeys through key_transmitter (offline it does nothing). The lock
 // button sends nothing.
 void toggle_keying(ControllerApp& app);

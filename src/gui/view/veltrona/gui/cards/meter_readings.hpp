@@ -20,5 +20,8 @@ MeterReading power_reading(std::uint8_t raw);
 MeterReading swr_reading(std::uint8_t raw);
 MeterReading alc_reading(std::uint8_t raw);
 MeterReading compression_reading(std::uint8_t raw);
+// The final amplifier's drain voltage and current: "13.8V", "12.5A".
+MeterReading voltage_reading(std::uint8_t raw);
+MeterReading current_reading(std::uint8_t raw);
 
 }  // namespace veltrona::gui

@@ -5,6 +5,8 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "veltrona/gui/widgets/rgb.hpp"
 
@@ -32,7 +34,10 @@ std::uint8_t level_at(float x, float left, float width);
 // percentage and the fill in `colour`), 2 points, then a bar the full available width and 14
 // points high. A primary click or a drag on the bar sets `value` from the pointer's position;
 // returns true in each frame in which that changed it. `label` is also the id (a "##suffix" is
-// part of the id, not drawn).
-bool level_bar(const char* label, std::uint8_t& value, Rgb colour);
+// part of the id, not drawn). `value_text`, when given, says the value (as it is after this
+// frame's input) instead of the percentage.
+using LevelText = std::function<std::string(std::uint8_t)>;
+bool level_bar(const char* label, std::uint8_t& value, Rgb colour,
+               const LevelText& value_text = {});
 
 }  // namespace veltrona::gui
