@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "veltrona/cw_scales.hpp"
+
 namespace veltrona::catserver {
 
 const std::array<LevelInfo, kLevelCount>& level_table() {
@@ -22,6 +24,8 @@ const std::array<LevelInfo, kLevelCount>& level_table() {
       {CatLevel::Preamp, "PREAMP", 0, LevelScale::PreampStage, true},
       {CatLevel::Attenuator, "ATT", 1, LevelScale::AttenuatorDb, true},
       {CatLevel::Agc, "AGC", 17, LevelScale::AgcSpeed, true},
+      {CatLevel::KeyerSpeed, "KEYSPD", 14, LevelScale::KeyerWpm, true},
+      {CatLevel::CwPitch, "CWPITCH", 11, LevelScale::PitchHz, true},
       {CatLevel::SMeter, "STRENGTH", 30, LevelScale::StrengthDb, false},
       {CatLevel::PowerMeter, "RFPOWER_METER", 32, LevelScale::PowerFraction, false},
       {CatLevel::SwrMeter, "SWR", 28, LevelScale::SwrRatio, false},
@@ -38,6 +42,8 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
       {CatSwitch::Tuner, "TUNER", 30},
       {CatSwitch::Rit, "RIT", 24},
       {CatSwitch::Xit, "XIT", 31},
+      {CatSwitch::SemiBreakIn, "SBKIN", 6},
+      {CatSwitch::FullBreakIn, "FBKIN", 7},
   }};
   return table;
 }
@@ -56,7 +62,8 @@ const SwitchInfo* find_switch(std::string_view name) {
 
 bool is_integer_scale(LevelScale scale) {
   return scale == LevelScale::PreampStage || scale == LevelScale::AttenuatorDb ||
-         scale == LevelScale::AgcSpeed || scale == LevelScale::StrengthDb;
+         scale == LevelScale::AgcSpeed || scale == LevelScale::StrengthDb ||
+         scale == LevelScale::KeyerWpm || scale == LevelScale::PitchHz;
 }
 
 double to_client(const LevelInfo& info, std::uint8_t value) {
@@ -79,6 +86,10 @@ double to_client(const LevelInfo& info, std::uint8_t value) {
         default:
           return 0.0;
       }
+    case LevelScale::KeyerWpm:
+      return keyer_speed_wpm(value);
+    case LevelScale::PitchHz:
+      return cw_pitch_hz(value);
     case LevelScale::StrengthDb:
       // S9 is 120; above it two readings a dB; below it 13 readings an S-unit of 6 dB.
       if (value >= 120) return static_cast<double>((value - 120) / 2);
@@ -94,6 +105,12 @@ double to_client(const LevelInfo& info, std::uint8_t value) {
   }
   return 0.0;
 }
+
+namespace {
+bool within(ValueRange range, double value) {
+  return value >= static_cast<double>(range.lowest) && value <= static_cast<double>(range.highest);
+}
+}  // namespace
 
 std::optional<std::uint8_t> from_client(const LevelInfo& info, double value) {
   if (!info.settable || !std::isfinite(value)) return std::nullopt;
@@ -115,6 +132,12 @@ std::optional<std::uint8_t> from_client(const LevelInfo& info, double value) {
       if (value == 5.0) return 2;
       if (value == 3.0) return 3;
       return std::nullopt;
+    case LevelScale::KeyerWpm:
+      if (!whole || !within(kKeyerSpeedWpm, value)) return std::nullopt;
+      return keyer_speed_level(static_cast<unsigned>(value));
+    case LevelScale::PitchHz:
+      if (!whole || !within(kCwPitchHz, value)) return std::nullopt;
+      return cw_pitch_level(static_cast<unsigned>(value));
     default:
       return std::nullopt;
   }

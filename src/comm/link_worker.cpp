@@ -65,7 +65,7 @@ constexpr SlowPoll control_poll(ControlId id) {
 
 // No 07 here: on the radio, 07 alone selects VFO mode (leaving memory mode) and is answered
 // FB, never with the active VFO, which the program knows from the operator's own actions.
-constexpr std::array<SlowPoll, 20> SLOW_POLLS{vfo_poll(0x03),
+constexpr std::array<SlowPoll, 23> SLOW_POLLS{vfo_poll(0x03),
                                               vfo_poll(0x04),
                                               control_poll(Split),
                                               control_poll(AfGain),
@@ -84,7 +84,10 @@ constexpr std::array<SlowPoll, 20> SLOW_POLLS{vfo_poll(0x03),
                                               control_poll(NoiseBlanker),
                                               control_poll(NoiseReduction),
                                               control_poll(NoiseBlankerLevel),
-                                              control_poll(NoiseReductionLevel)};
+                                              control_poll(NoiseReductionLevel),
+                                              control_poll(KeyerSpeed),
+                                              control_poll(CwPitch),
+                                              control_poll(BreakIn)};
 
 // Every control is read back by the slow polls, exactly once.
 constexpr bool polls_every_control() {
@@ -209,6 +212,10 @@ class CommandWriter {
   void operator()(const command::SendMorse& c) {
     const std::vector<Byte> text(c.text.begin(), c.text.end());
     frame(0x17, std::nullopt, text);
+  }
+  void operator()(const command::StopMorse&) {
+    const std::array<Byte, 1> stop{0xFF};
+    frame(0x17, std::nullopt, stop);
   }
 
  private:

@@ -13,7 +13,7 @@
 namespace veltrona::database {
 
 namespace {
-constexpr std::array<std::string_view, 4> kSchema = {
+constexpr std::array<std::string_view, 5> kSchema = {
     "CREATE TABLE IF NOT EXISTS memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT "
     "NOT NULL, name TEXT NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL);",
     "CREATE TABLE IF NOT EXISTS eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER "
@@ -21,6 +21,8 @@ constexpr std::array<std::string_view, 4> kSchema = {
     "NOT NULL);",
     "CREATE INDEX IF NOT EXISTS idx_eibi_freq ON eibi(frequency);",
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+    // The CW window's messages, one row per slot 1..8; an older file gains the table empty.
+    "CREATE TABLE IF NOT EXISTS cw_messages (slot INTEGER PRIMARY KEY, text TEXT NOT NULL);",
 };
 
 struct AddedColumn {

@@ -75,7 +75,9 @@ TEST(CatProtocol, LinesBecomeReadsSetsOrRefusals) {
       {"Z 250", change(set::Offset{250})},
       {"N 100", change(set::TuningStep{100})},
       {"\\set_ts 1000000", change(set::TuningStep{1'000'000})},
-      {"\\send_morse cq de f4abc", change(set::Morse{"CQ DE F4ABC"})},
+      // The text as written: the program checks and cuts it (cw_message_test).
+      {"\\send_morse cq de f4abc", change(set::Morse{"cq de f4abc"})},
+      {"\\send_morse CQ ~", change(set::Morse{"CQ ~"})},
       {"b 5NN TU", change(set::Morse{"5NN TU"})},
       {"f", read(ReadKind::Frequency)},
       {"\\get_freq", read(ReadKind::Frequency)},
@@ -119,7 +121,6 @@ TEST(CatProtocol, LinesBecomeReadsSetsOrRefusals) {
       {"Z 1.5", refusal(kInvalidArgument)},
       {"N 50", refusal(kInvalidArgument)},  // not one of the program's steps
       {"\\send_morse", refusal(kInvalidArgument)},
-      {"\\send_morse CQ ~", refusal(kInvalidArgument)},
       {"\\get_vfo_info Main", refusal(kInvalidArgument)},
       {"F 99999999999999999999999999", refusal(kInvalidArgument)},
       {"M USB", refusal(kInvalidArgument)},

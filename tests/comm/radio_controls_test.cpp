@@ -65,6 +65,12 @@ int radio_value(const sim::RadioState& s, ControlId id) {
       return s.usb_rx_level;
     case ControlId::UsbTxLevel:
       return s.usb_tx_level;
+    case ControlId::KeyerSpeed:
+      return s.keyer_speed;
+    case ControlId::CwPitch:
+      return s.cw_pitch;
+    case ControlId::BreakIn:
+      return s.break_in;
   }
   return -1;
 }

@@ -6,6 +6,8 @@
 
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/controller_app.hpp"
+#include "veltrona/app/cw_keyer.hpp"
+#include "veltrona/comm/cw_message.hpp"
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/comm/radio_controls.hpp"
 
@@ -26,7 +28,7 @@ struct LevelControl {
   ControlId control;
 };
 
-constexpr std::array<LevelControl, 12> kLevelControls = {{
+constexpr std::array<LevelControl, 14> kLevelControls = {{
     {CatLevel::AfGain, ControlId::AfGain},
     {CatLevel::RfGain, ControlId::RfGain},
     {CatLevel::Squelch, ControlId::Squelch},
@@ -39,6 +41,8 @@ constexpr std::array<LevelControl, 12> kLevelControls = {{
     {CatLevel::Preamp, ControlId::Preamp},
     {CatLevel::Attenuator, ControlId::Attenuator},
     {CatLevel::Agc, ControlId::Agc},
+    {CatLevel::KeyerSpeed, ControlId::KeyerSpeed},
+    {CatLevel::CwPitch, ControlId::CwPitch},
 }};
 
 // Which of the radio's meters each meter a client names is; clients read, never set, them.
@@ -68,8 +72,18 @@ constexpr std::array<SwitchControl, 3> kSwitchControls = {{
 
 static_assert(kLevelControls.size() + kMeterLevels.size() == catserver::kLevelCount,
               "every level a client names is a control or a meter");
+// The break-in setting each of the client's two break-in switches stands for.
+struct BreakInSwitch {
+  CatSwitch which;
+  std::uint8_t setting;  // the break_in control's value while the switch is on
+};
+constexpr std::array<BreakInSwitch, 2> kBreakInSwitches = {{
+    {CatSwitch::SemiBreakIn, 1},
+    {CatSwitch::FullBreakIn, 2},
+}};
+
 // RIT and XIT are the two switches that are not controls of the table.
-static_assert(kSwitchControls.size() + 2 == catserver::kSwitchCount);
+static_assert(kSwitchControls.size() + kBreakInSwitches.size() + 2 == catserver::kSwitchCount);
 static_assert(std::ranges::all_of(kMeterLevels,
                                   [](const MeterLevel& e) { return meter_reading(e.meter); }),
               "every meter a client names has its reading in the record");
@@ -103,6 +117,8 @@ bool within_radio_ranges(const catserver::CatSet& change) {
     return kFrequencyRange.holds(f->hz);
   if (const auto* m = std::get_if<set::SplitMode>(&change))
     return !m->filter || kFilterRange.holds(*m->filter);
+  if (const auto* m = std::get_if<set::Morse>(&change))
+    return comm::cw_message_frames(m->text).ok();
   if (const auto* l = std::get_if<set::Level>(&change)) {
     for (const LevelControl& entry : kLevelControls)
       if (entry.level == l->level)
@@ -179,6 +195,15 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
       }
       for (const SwitchControl& entry : kSwitchControls)
         if (entry.which == s.which) set_control(app, entry.control, s.on ? 1 : 0);
+      // Switching one break-in off leaves the other alone.
+      for (const BreakInSwitch& entry : kBreakInSwitches) {
+        if (entry.which != s.which) continue;
+        if (s.on) {
+          set_control(app, ControlId::BreakIn, entry.setting);
+        } else if (app.break_in == entry.setting) {
+          set_control(app, ControlId::BreakIn, 0);
+        }
+      }
     }
     // The other VFO is set where it is, without selecting it.
     void operator()(const set::SplitFrequency& f) const {
@@ -199,11 +224,8 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
       app.send_command(comm::command::SetRitOffset{o.hz});
     }
     void operator()(const set::TuningStep& t) const { app.vfo_step = t.hz; }
-    // One frame carries at most 30 characters: a longer text goes as several, in order.
-    void operator()(const set::Morse& m) const {
-      for (std::size_t at = 0; at < m.text.size(); at += catserver::kMorseFrameLength)
-        app.send_command(comm::command::SendMorse{m.text.substr(at, catserver::kMorseFrameLength)});
-    }
+    // Checked and cut as the CW window's messages are.
+    void operator()(const set::Morse& m) const { (void)send_cw_message(app, m.text); }
   };
   std::visit(Visitor{app, client, on_a}, change);
   return catserver::kOk;
@@ -237,6 +259,8 @@ catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   for (const SwitchControl& entry : kSwitchControls)
     s.switches[static_cast<std::size_t>(entry.which)] =
         comm::control_value(app, comm::control(entry.control)) != 0;
+  for (const BreakInSwitch& entry : kBreakInSwitches)
+    s.switches[static_cast<std::size_t>(entry.which)] = app.break_in == entry.setting;
   return s;
 }
 

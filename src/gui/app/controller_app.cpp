@@ -74,6 +74,7 @@ ControllerApp::ControllerApp(AppEnvironment env)
   // A database the program could not bring up to date is neither read nor written.
   const bool opened = store.state != database::StoreOpening::State::NotUpgraded;
   if (opened) memories = database.prepare_database();
+  if (opened) load_cw_messages(*this);
   auto stored =
       opened ? database.read_settings() : Result<database::SettingsMap>(fail(store.reason));
   const std::vector<std::string> ignored =

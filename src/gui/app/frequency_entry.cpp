@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "veltrona/app/controller_app.hpp"
 #include "veltrona/decimal.hpp"
 #include "veltrona/radio_ranges.hpp"
 
@@ -143,6 +144,16 @@ Result<std::uint64_t> parse_frequency_entry(std::string_view typed) {
     return fail("Hors de la plage de la radio (30 kHz à 74,8 MHz) : « " + std::string(trim(typed)) +
                 " »");
   return *reading.hz;
+}
+
+void enter_typed_frequency(ControllerApp& app) {
+  const auto hz = parse_frequency_entry(app.frequency_entry.typed);
+  if (!hz) {
+    app.frequency_entry.refusal = hz.error();
+    return;
+  }
+  app.set_frequency(static_cast<std::int64_t>(*hz));
+  app.frequency_entry = {};
 }
 
 }  // namespace veltrona::app

@@ -26,17 +26,28 @@ enum class CatLevel : std::uint8_t {
   Preamp,      // 0 off, 1 AMP1, 2 AMP2
   Attenuator,  // 0 off, 1 on (20 dB)
   Agc,         // 1 FAST, 2 MID, 3 SLOW
+  KeyerSpeed,  // the radio's 0..255 level, WPM to the client
+  CwPitch,     // the radio's 0..255 level, Hz to the client
   SMeter,      // raw readings from here on: read only
   PowerMeter,
   SwrMeter,
   AlcMeter,
   CompMeter,
 };
-inline constexpr std::size_t kLevelCount = 17;
+inline constexpr std::size_t kLevelCount = 19;
 
-// RIT and XIT are the radio's 21 01 and 21 02 switches, apart from the control table.
-enum class CatSwitch : std::uint8_t { NoiseBlanker, NoiseReduction, Tuner, Rit, Xit };
-inline constexpr std::size_t kSwitchCount = 5;
+// RIT and XIT are the radio's 21 01 and 21 02 switches, apart from the control table. Semi and
+// full break-in are two of the radio's one three-way break-in setting: at most one is on.
+enum class CatSwitch : std::uint8_t {
+  NoiseBlanker,
+  NoiseReduction,
+  Tuner,
+  Rit,
+  Xit,
+  SemiBreakIn,
+  FullBreakIn,
+};
+inline constexpr std::size_t kSwitchCount = 7;
 
 // How a level's program value appears to a client.
 enum class LevelScale : std::uint8_t {
@@ -44,6 +55,8 @@ enum class LevelScale : std::uint8_t {
   PreampStage,   // the stage number, as the client's preamp list says
   AttenuatorDb,  // 0 or 20
   AgcSpeed,      // the client's AGC codes: 2 FAST, 5 MEDIUM, 3 SLOW
+  KeyerWpm,      // words per minute, 6..48
+  PitchHz,       // Hz, 300..900
   StrengthDb,    // S-meter as dB relative to S9
   PowerFraction,
   SwrRatio,

@@ -68,6 +68,9 @@ using SetNoiseBlankerLevel = SetControl<ControlId::NoiseBlankerLevel>;
 using SetNoiseReductionLevel = SetControl<ControlId::NoiseReductionLevel>;
 using SetUsbRxLevel = SetControl<ControlId::UsbRxLevel>;
 using SetUsbTxLevel = SetControl<ControlId::UsbTxLevel>;
+using SetKeyerSpeed = SetControl<ControlId::KeyerSpeed>;
+using SetCwPitch = SetControl<ControlId::CwPitch>;
+using SetBreakIn = SetControl<ControlId::BreakIn>;
 
 struct SetFrequency {
   std::uint64_t hz;
@@ -131,10 +134,14 @@ struct SetXit {
   bool on;
   bool operator==(const SetXit&) const = default;
 };
-// One message for the radio's CW keyer: at most 30 of the characters it sends.
+// One message for the radio's CW keyer: at most 30 of the characters it sends (cw_message.hpp).
 struct SendMorse {
   std::string text;
   bool operator==(const SendMorse&) const = default;
+};
+// Ends the keyer's message at once (17 FF); what it had not yet sent is dropped.
+struct StopMorse {
+  bool operator==(const StopMorse&) const = default;
 };
 }  // namespace command
 
@@ -148,9 +155,10 @@ using RadioCommand =
                  command::SetNoiseBlankerLevel, command::SetNoiseReductionLevel, command::SetScope,
                  command::SetPower, command::SetUsbRxLevel, command::SetUsbTxLevel, command::Stop,
                  command::SetOtherVfoFrequency, command::SetOtherVfoMode, command::SetRitOffset,
-                 command::SetRit, command::SetXit, command::SendMorse>;
+                 command::SetRit, command::SetXit, command::SendMorse, command::SetKeyerSpeed,
+                 command::SetCwPitch, command::SetBreakIn, command::StopMorse>;
 
-static_assert(std::variant_size_v<RadioCommand> == 34);
+static_assert(std::variant_size_v<RadioCommand> == 38);
 
 namespace event {
 // The radio's report of one of its levels or switches (see the control table).
@@ -178,6 +186,9 @@ using NoiseBlankerLevel = ControlReport<ControlId::NoiseBlankerLevel>;
 using NoiseReductionLevel = ControlReport<ControlId::NoiseReductionLevel>;
 using UsbRxLevel = ControlReport<ControlId::UsbRxLevel>;
 using UsbTxLevel = ControlReport<ControlId::UsbTxLevel>;
+using KeyerSpeed = ControlReport<ControlId::KeyerSpeed>;
+using CwPitch = ControlReport<ControlId::CwPitch>;
+using BreakIn = ControlReport<ControlId::BreakIn>;
 
 struct Frequency {
   std::uint64_t hz;
@@ -227,9 +238,9 @@ using LinkEvent =
                  event::Attenuator, event::Agc, event::Tuner, event::NoiseBlanker,
                  event::NoiseReduction, event::NoiseBlankerLevel, event::NoiseReductionLevel,
                  event::Scope, event::UsbRxLevel, event::UsbTxLevel, event::LinkLost,
-                 event::GuardianUnavailable>;
+                 event::GuardianUnavailable, event::KeyerSpeed, event::CwPitch, event::BreakIn>;
 
-static_assert(std::variant_size_v<LinkEvent> == 26);
+static_assert(std::variant_size_v<LinkEvent> == 29);
 
 // The command that sets control `id` to `value`, and the event that reports it.
 RadioCommand control_command(ControlId id, std::uint8_t value);

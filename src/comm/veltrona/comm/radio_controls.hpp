@@ -40,6 +40,9 @@ enum class ControlId : std::uint8_t {
   NoiseReductionLevel,
   UsbRxLevel,
   UsbTxLevel,
+  KeyerSpeed,
+  CwPitch,
+  BreakIn,
 };
 
 // The program's copy of every control's value. Each field bears its settings key's name; the
@@ -54,6 +57,8 @@ struct RadioControls {
   bool tuner = false, noise_blanker = false, noise_reduction = false;
   std::uint8_t noise_blanker_level = 0, noise_reduction_level = 0;
   std::uint8_t usb_rx_level = 0, usb_tx_level = 0;
+  std::uint8_t keyer_speed = 0, cw_pitch = 0;  // levels: see cw_scales.hpp
+  std::uint8_t break_in = 0;                   // 0 = off, 1 = semi, 2 = full
 };
 
 enum class ValueKind : std::uint8_t {
@@ -106,9 +111,10 @@ constexpr RadioControl menu_level(ControlId id, std::string_view key, std::uint8
 }
 constexpr RadioControl choice(ControlId id, std::string_view key, std::uint8_t lowest,
                               std::uint8_t highest, std::uint8_t default_value, std::uint8_t sub,
-                              std::size_t position, std::uint8_t V::*field) {
+                              std::size_t position, std::uint8_t V::*field,
+                              std::string_view label = {}) {
   return {id,   key, Choice, lowest,   highest, default_value, ByteAfterSub,
-          0x16, sub, 0,      position, {},      field,         nullptr};
+          0x16, sub, 0,      position, label,   field,         nullptr};
 }
 constexpr RadioControl function_switch(ControlId id, std::string_view key, std::uint8_t command,
                                        std::uint8_t sub, std::size_t position, bool V::*field) {
@@ -147,6 +153,11 @@ inline constexpr std::array RADIO_CONTROLS{
                &V::usb_rx_level),
     menu_level(UsbTxLevel, "usb_tx_level", 128, 0x65, 33, "Modulation Carte Son USB (TX)",
                &V::usb_tx_level),
+    // The radio's own defaults: 20 WPM, a 600 Hz pitch; break-in off, so that no message keys
+    // the transmitter before the operator chose it.
+    level(KeyerSpeed, "keyer_speed", 85, 0x0C, 46, "Vitesse manipulateur", &V::keyer_speed),
+    level(CwPitch, "cw_pitch", 128, 0x09, 47, "Tonalité CW (pitch)", &V::cw_pitch),
+    choice(BreakIn, "break_in", 0, 2, 0, 0x47, 48, &V::break_in, "Break-in"),
 };
 }  // namespace control_rows
 

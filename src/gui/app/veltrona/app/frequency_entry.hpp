@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "veltrona/result.hpp"
@@ -18,5 +19,19 @@ namespace veltrona::app {
 // - digits alone count MHz below 75, kHz up to 74 800 (the radio's limit in kHz), Hz above.
 // A value that is not a whole number of Hz, or lies outside what the radio tunes, is refused.
 Result<std::uint64_t> parse_frequency_entry(std::string_view typed);
+
+// The VFO card's entry while it is open: what has been typed, and why the last Enter tuned
+// nothing (empty when it has not been refused).
+struct FrequencyEntry {
+  bool open = false;
+  std::string typed;
+  std::string refusal;
+};
+
+struct ControllerApp;
+
+// Enter in the entry: the typed frequency tuned with set_frequency and the entry closed, or the
+// refusal kept in the entry and nothing sent.
+void enter_typed_frequency(ControllerApp& app);
 
 }  // namespace veltrona::app
