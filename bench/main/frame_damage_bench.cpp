@@ -141,7 +141,7 @@ void confine_readings(benchmark::State& state, bool confine, bool scope_window =
   ui.app.s_meter = 100;
   const FrameCopy a(ui.ui.settled_frame(ui.body()));
   ui.app.s_meter = 104;
-  if (scope_window) ui.app.frequency = 7'100'000;
+  if (scope_window) ui.app.vfo().frequency = 7'100'000;
   const FrameCopy b(ui.ui.settled_frame(ui.body()));
   FrameDamage damage;
   damage.plan(a.data(), 1300, 900, FrameChanges{});

@@ -50,7 +50,7 @@ Result<std::uint32_t> prepare_working_directory(const std::filesystem::path& dir
   // The first start writes info.txt; later starts, the ones measured, only read it.
   app::ControllerApp first_start(environment);
   if (saved_frequency) {
-    first_start.frequency = first_start.frequency_a = *saved_frequency;
+    first_start.vfo().frequency = first_start.vfos[0].frequency = *saved_frequency;
     (void)first_start.persist_settings();
   }
   if (first_start.scope.history.size() != scope::kDefaultWaterfallHeight)

@@ -505,6 +505,12 @@ std::string_view mode_token(Mode mode, bool data) {
       return "CW";
     case Mode::Am:
       return "AM";
+    case Mode::Rtty:
+      return "RTTY";
+    case Mode::CwR:
+      return "CWR";
+    case Mode::RttyR:
+      return "RTTYR";
   }
   return "USB";
 }

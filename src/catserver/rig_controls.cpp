@@ -2,6 +2,8 @@
 // and the scale the client reads it in. The meter scales are the ones the meter card shows.
 #include "veltrona/catserver/rig_controls.hpp"
 
+#include "veltrona/meter_scales.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -90,18 +92,17 @@ double to_client(const LevelInfo& info, std::uint8_t value) {
       return keyer_speed_wpm(value);
     case LevelScale::PitchHz:
       return cw_pitch_hz(value);
+    // The meters through the radio's own calibration points.
     case LevelScale::StrengthDb:
-      // S9 is 120; above it two readings a dB; below it 13 readings an S-unit of 6 dB.
-      if (value >= 120) return static_cast<double>((value - 120) / 2);
-      return std::min(0.0, std::round(raw * 6.0 / 13.0) - 54.0);
+      return std::round(meter_value(MeterScale::SMeter, value));
     case LevelScale::PowerFraction:
-      return std::min(raw * 0.46948355, 100.0) / 100.0;
+      return std::min(meter_value(MeterScale::Power, value), 100.0) / 100.0;
     case LevelScale::SwrRatio:
-      return 1.0 + 2.0 * raw / 120.0;
+      return meter_value(MeterScale::Swr, value);
     case LevelScale::AlcFraction:
-      return std::min(raw / 120.0, 1.0);
+      return meter_value(MeterScale::Alc, value);
     case LevelScale::CompressionDb:
-      return std::min(raw / 210.0 * 25.5, 25.0);
+      return meter_value(MeterScale::Compression, value);
   }
   return 0.0;
 }
@@ -146,7 +147,11 @@ std::optional<std::uint8_t> from_client(const LevelInfo& info, double value) {
 std::array<int, 3> filter_widths(Mode mode) {
   switch (mode) {
     case Mode::Cw:
+    case Mode::CwR:
       return {1200, 500, 250};
+    case Mode::Rtty:
+    case Mode::RttyR:
+      return {2400, 500, 250};
     case Mode::Am:
       return {9000, 6000, 3000};
     case Mode::Fm:

@@ -24,6 +24,24 @@ CivFrame build_frame(std::uint8_t command, std::optional<std::uint8_t> sub_comma
   return frame;
 }
 
+CivFrame encode_vfo_frequency(VfoSlot vfo) {
+  return build_frame(0x25, static_cast<std::uint8_t>(vfo));
+}
+
+CivFrame encode_vfo_frequency(VfoSlot vfo, std::uint64_t hz) {
+  return build_frame(0x25, static_cast<std::uint8_t>(vfo), encode_frequency(hz));
+}
+
+CivFrame encode_vfo_mode(VfoSlot vfo) {
+  return build_frame(0x26, static_cast<std::uint8_t>(vfo));
+}
+
+CivFrame encode_vfo_mode(VfoSlot vfo, Mode mode, bool data, std::uint8_t filter) {
+  const std::array<std::uint8_t, 3> fields{static_cast<std::uint8_t>(mode),
+                                           static_cast<std::uint8_t>(data ? 0x01 : 0x00), filter};
+  return build_frame(0x26, static_cast<std::uint8_t>(vfo), fields);
+}
+
 std::array<std::uint8_t, 5> encode_frequency(std::uint64_t hz) {
   std::array<std::uint8_t, 5> field{};
   for (auto& byte : field) {
@@ -73,17 +91,6 @@ std::optional<std::uint8_t> read_level(std::span<const std::uint8_t> bytes) {
     if (value > 255) return std::nullopt;
   }
   return static_cast<std::uint8_t>(value);
-}
-
-std::array<std::uint8_t, 6> encode_vfo_frequency(std::uint8_t which, std::uint64_t hz) {
-  const std::array<std::uint8_t, 5> digits = encode_frequency(hz);
-  return {which, digits[0], digits[1], digits[2], digits[3], digits[4]};
-}
-
-std::array<std::uint8_t, 4> encode_vfo_mode(std::uint8_t which, Mode mode, bool data,
-                                            std::uint8_t filter) {
-  return {which, static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(data ? 0x01 : 0x00),
-          filter};
 }
 
 std::array<std::uint8_t, 3> encode_rit_offset(int hz) {

@@ -32,8 +32,8 @@ bool takes_latest_value(const RadioCommand& c) {
         using C = std::decay_t<decltype(command)>;
         return is_control_command<C> || std::is_same_v<C, cmd::SetFrequency> ||
                std::is_same_v<C, cmd::SetMode> || std::is_same_v<C, cmd::SetDataMode> ||
-               std::is_same_v<C, cmd::SetScope> || std::is_same_v<C, cmd::SetPtt> ||
-               std::is_same_v<C, cmd::SetOtherVfoFrequency> ||
+               std::is_same_v<C, cmd::SetScope> || std::is_same_v<C, cmd::SetScopeSpan> ||
+               std::is_same_v<C, cmd::SetPtt> || std::is_same_v<C, cmd::SetOtherVfoFrequency> ||
                std::is_same_v<C, cmd::SetOtherVfoMode> || std::is_same_v<C, cmd::SetRitOffset> ||
                std::is_same_v<C, cmd::SetRit> || std::is_same_v<C, cmd::SetXit>;
       },

@@ -38,19 +38,26 @@ void append_radio_settings(std::vector<RadioCommand>& burst, const RadioSnapshot
 std::vector<RadioCommand> resynchronisation_burst(const RadioSnapshot& s) {
   std::vector<RadioCommand> burst{
       command::SelectVfo{0},
-      command::SetFrequency{s.frequency_a},
-      command::SetMode{s.mode_a, s.filter_a},
-      command::SetDataMode{s.is_data_mode_a},
+      command::SetFrequency{s.vfos[0].frequency},
+      command::SetMode{s.vfos[0].mode, s.vfos[0].filter},
+      command::SetDataMode{s.vfos[0].data_mode, s.vfos[0].filter},
       command::SelectVfo{1},
-      command::SetFrequency{s.frequency_b},
-      command::SetMode{s.mode_b, s.filter_b},
-      command::SetDataMode{s.is_data_mode_b},
+      command::SetFrequency{s.vfos[1].frequency},
+      command::SetMode{s.vfos[1].mode, s.vfos[1].filter},
+      command::SetDataMode{s.vfos[1].data_mode, s.vfos[1].filter},
       command::SelectVfo{s.active_vfo},
   };
   append_radio_settings(burst, s, std::make_index_sequence<std::variant_size_v<RadioCommand>>{});
   // Connecting never keys: whatever was keyed before the link went down is released.
   burst.push_back(command::SetPtt{false});
   return burst;
+}
+
+std::vector<RadioCommand> connect_commands(const RadioSnapshot& s, bool apply_saved_state) {
+  if (apply_saved_state) return resynchronisation_burst(s);
+  std::vector<RadioCommand> opening;
+  if (s.scope_enabled) opening.emplace_back(command::SetScope{true});
+  return opening;
 }
 
 namespace {
@@ -71,13 +78,15 @@ void run_on_this_thread(LinkWorkerContext context, const std::shared_ptr<WorkerS
 Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t baud_rate,
                                      Receiver<RadioCommand> commands, Sender<LinkEvent> events,
                                      StopFlag stop_flag, RepaintHandle repaint,
-                                     std::optional<GuardianSetup> guardian) {
+                                     std::optional<GuardianSetup> guardian,
+                                     std::uint8_t radio_address) {
   auto port = SerialPort::open(port_name, baud_rate);
   if (!port) return fail(std::string(OPEN_FAILED_PREFIX) + port.error(), port.detail());
   auto signals = std::make_shared<WorkerSignals>();
-  LinkWorkerContext context{std::move(events),    std::move(commands),     std::move(repaint),
-                            std::move(stop_flag), std::move(port).value(), signals,
-                            std::move(guardian)};
+  LinkWorkerContext context{std::move(events),       std::move(commands),
+                            std::move(repaint),      std::move(stop_flag),
+                            std::move(port).value(), signals,
+                            std::move(guardian),     radio_address};
   try {
     return LinkThread(std::thread(run_on_this_thread, std::move(context), signals), signals);
   } catch (const std::system_error& error) {
@@ -88,11 +97,13 @@ Result<LinkThread> spawn_link_worker(const std::string& port_name, std::uint32_t
 LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_name,
                                    std::uint32_t baud_rate, Receiver<RadioCommand> commands,
                                    Sender<LinkEvent> events, StopFlag stop_flag,
-                                   RepaintHandle repaint, std::optional<GuardianSetup> guardian) {
+                                   RepaintHandle repaint, std::optional<GuardianSetup> guardian,
+                                   std::uint8_t radio_address) {
   auto signals = std::make_shared<WorkerSignals>();
   auto body = [previous = std::move(previous), port_name, baud_rate, commands = std::move(commands),
                events = std::move(events), stop_flag = std::move(stop_flag),
-               repaint = std::move(repaint), signals, guardian = std::move(guardian)]() mutable {
+               repaint = std::move(repaint), signals, guardian = std::move(guardian),
+               radio_address]() mutable {
     previous.join();
     auto port = SerialPort::open(port_name, baud_rate);
     if (!port) {
@@ -104,7 +115,7 @@ LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_
     }
     run_on_this_thread(LinkWorkerContext{std::move(events), std::move(commands), std::move(repaint),
                                          std::move(stop_flag), std::move(port).value(), signals,
-                                         std::move(guardian)},
+                                         std::move(guardian), radio_address},
                        signals);
   };
   try {
@@ -115,12 +126,16 @@ LinkThread spawn_link_worker_after(LinkThread previous, const std::string& port_
 }
 
 Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
-                  const RadioSnapshot& state, RepaintHandle repaint) {
+                  std::vector<RadioCommand> opening, RepaintHandle repaint) {
   auto [command_sender, command_receiver] = make_channel<RadioCommand>();
   auto [event_sender, event_receiver] = make_channel<LinkEvent>();
-  // Queued before the worker starts, so that its first polls already wait for what the burst
-  // is about to change.
-  for (RadioCommand& command : resynchronisation_burst(state))
+  // A carrier the previous link may have left behind (it lost the radio while keyed) is
+  // released before anything else; otherwise connecting writes only `opening`.
+  if (link.worker.may_have_left_keyed())
+    opening.insert(opening.begin(), RadioCommand{command::SetPtt{false}});
+  // Queued before the worker starts, so that its first polls already wait for what these are
+  // about to change.
+  for (RadioCommand& command : opening)
     (void)command_sender.send(std::move(command));
   link.command_sender.emplace(std::move(command_sender));
   link.event_receiver.emplace(std::move(event_receiver));
@@ -138,12 +153,13 @@ Status start_link(LinkHandle& link, const std::string& port_name, std::uint32_t 
     // over when it has ended, and the interface goes on meanwhile.
     link.worker = spawn_link_worker_after(std::move(previous), port_name, baud_rate,
                                           std::move(command_receiver), std::move(event_sender),
-                                          link.link_stop_flag, std::move(repaint), link.guardian);
+                                          link.link_stop_flag, std::move(repaint), link.guardian,
+                                          link.radio_address);
   } else {
     previous.join();  // it has ended: this returns at once
     auto spawned = spawn_link_worker(port_name, baud_rate, std::move(command_receiver),
                                      std::move(event_sender), link.link_stop_flag,
-                                     std::move(repaint), link.guardian);
+                                     std::move(repaint), link.guardian, link.radio_address);
     if (!spawned) return fail(spawned.error(), spawned.detail());
     link.worker = std::move(spawned).value();
   }
@@ -171,11 +187,9 @@ bool stop_link_and_wait(LinkHandle& link, std::chrono::milliseconds patience) {
 }
 
 Status power_on(LinkHandle& link, const std::string& port_name, std::uint32_t baud_rate,
-                const RadioSnapshot& state, RepaintHandle repaint) {
-  Status started = start_link(link, port_name, baud_rate, state, std::move(repaint));
-  if (!started) return started;
-  (void)link.command_sender->send(command::SetPower{true});
-  return {};
+                std::vector<RadioCommand> opening, RepaintHandle repaint) {
+  opening.insert(opening.begin(), RadioCommand{command::SetPower{true}});
+  return start_link(link, port_name, baud_rate, std::move(opening), std::move(repaint));
 }
 
 void power_off(LinkHandle& link) {

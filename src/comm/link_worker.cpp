@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,13 +54,13 @@ constexpr std::array<PollFrame, 4> TX_METER_POLLS{poll(MeterKind::RfPower), poll
 
 using enum ControlId;
 
-// A slow poll and what it reads: the selected VFO's frequency or mode, or one control.
+// A slow poll and what it reads: a VFO's frequency or mode, or one control.
 struct SlowPoll {
   PollFrame frame;
-  std::optional<ControlId> control;  // none: the VFO's frequency or mode
+  std::optional<ControlId> control;  // none: a VFO's frequency or mode
 };
-constexpr SlowPoll vfo_poll(Byte command) {
-  return {poll(command), std::nullopt};
+constexpr SlowPoll vfo_poll(Byte command, VfoSlot vfo) {
+  return {poll(command, static_cast<Byte>(vfo)), std::nullopt};
 }
 constexpr SlowPoll control_poll(ControlId id) {
   return {poll(id), id};
@@ -65,8 +68,12 @@ constexpr SlowPoll control_poll(ControlId id) {
 
 // No 07 here: on the radio, 07 alone selects VFO mode (leaving memory mode) and is answered
 // FB, never with the active VFO, which the program knows from the operator's own actions.
-constexpr std::array<SlowPoll, 23> SLOW_POLLS{vfo_poll(0x03),
-                                              vfo_poll(0x04),
+// Both VFOs are read: 25 for the frequency, 26 for the mode, data flag and filter; 00 the
+// selected one, 01 the other.
+constexpr std::array<SlowPoll, 25> SLOW_POLLS{vfo_poll(0x25, VfoSlot::Selected),
+                                              vfo_poll(0x26, VfoSlot::Selected),
+                                              vfo_poll(0x25, VfoSlot::Unselected),
+                                              vfo_poll(0x26, VfoSlot::Unselected),
                                               control_poll(Split),
                                               control_poll(AfGain),
                                               control_poll(RfGain),
@@ -101,6 +108,55 @@ constexpr bool polls_every_control() {
 }
 static_assert(polls_every_control());
 
+using SlowPollSet = std::bitset<SLOW_POLLS.size()>;
+
+// The slow polls that read the two VFOs, and the one that reads a control.
+SlowPollSet vfo_polls() {
+  SlowPollSet set;
+  for (std::size_t i = 0; i < SLOW_POLLS.size(); ++i)
+    set[i] = !SLOW_POLLS[i].control.has_value();
+  return set;
+}
+SlowPollSet control_polls(ControlId id) {
+  SlowPollSet set;
+  for (std::size_t i = 0; i < SLOW_POLLS.size(); ++i)
+    set[i] = SLOW_POLLS[i].control == id;
+  return set;
+}
+
+// A frame written to the radio whose answer has not come yet. The radio answers each frame in
+// turn: a poll with its value (or FA), a command with FB or FA.
+struct Awaited {
+  Byte command = 0;
+  bool operator_command = false;
+  std::string_view what;  // for a command: what the operator would call it
+  SlowPollSet read_back;  // for a command: what to read again if it is refused
+};
+// More than this many unanswered frames: answers were lost, the count starts over.
+constexpr std::size_t MAX_AWAITED = 64;
+
+// The control's name as the interface shows it, for "La radio a refusé : ...".
+std::string_view control_name(ControlId id) {
+  switch (id) {
+    case Split:
+      return "SPLIT";
+    case Preamp:
+      return "préampli";
+    case Attenuator:
+      return "atténuateur";
+    case Agc:
+      return "AGC";
+    case Tuner:
+      return "coupleur d'antenne";
+    case NoiseBlanker:
+      return "NB";
+    case NoiseReduction:
+      return "NR";
+    default:
+      return control(id).label;
+  }
+}
+
 constexpr Byte on_off(bool on) {
   return on ? 0x01 : 0x00;
 }
@@ -112,18 +168,36 @@ struct WorkerState {
   DecoderState decoder;
   Clock::time_point meter_timer, tx_state_timer, slow_poll_timer, last_frame_time;
   std::size_t slow_poll_index = 0;
+  // Slow polls still to go at the reading pace: the link's first pass reads the whole radio.
+  std::size_t reading_pass_left = SLOW_POLLS.size();
   std::size_t tx_meter_index = 0;
-  Byte worker_filter = 1;
   CommandIntake intake;
   // A keying was written and no unkey since: with the radio's own transmit reports, whether
   // the radio may be transmitting.
   bool keying_written = false;
+  // The radio's address, and what it still owes an answer for, oldest first.
+  Byte radio_address = TRANSCEIVER_ADDRESS;
+  std::deque<Awaited> awaited;
+  // Slow polls to write again once `read_back_due` has come: values just changed or refused.
+  SlowPollSet read_back;
+  Clock::time_point read_back_due{};
+  // Set from a power-on until the radio first answers: it boots, and its silence is expected.
+  std::optional<Clock::time_point> waking_since;
   // Unkeys the radio should this program end without closing the link; told whether it may be
   // keyed before a keying goes out and once an unkey has.
   std::optional<PortGuardian> guardian;
   bool guardian_told_keyed = false;
 
   bool may_be_transmitting() const { return keying_written || decoder.worker_transmitting; }
+  void read_again(SlowPollSet polls, Clock::time_point due) {
+    if (polls.none()) return;
+    read_back |= polls;
+    read_back_due = due;
+  }
+  void restart_reading_pass() {
+    reading_pass_left = SLOW_POLLS.size();
+    slow_poll_index = 0;
+  }
   void tell_guardian() {
     if (!guardian || guardian_told_keyed == may_be_transmitting()) return;
     guardian_told_keyed = may_be_transmitting();
@@ -131,14 +205,84 @@ struct WorkerState {
   }
 };
 
+// Every frame to the radio goes out here: addressed to the radio's own address, and noted as
+// owing an answer. Write errors are ignored: a lost radio shows up through the watchdog.
+void write_frame(SerialPort& port, WorkerState& state, std::span<const Byte> frame,
+                 Awaited awaited) {
+  if (frame.size() < MIN_FRAME_LENGTH) return;
+  // Room for the longest frame a command writes: a CW message of 30 characters is 36 bytes.
+  std::array<Byte, 48> addressed{};
+  if (state.radio_address != TRANSCEIVER_ADDRESS && frame.size() <= addressed.size()) {
+    std::copy(frame.begin(), frame.end(), addressed.begin());
+    addressed[2] = state.radio_address;
+    frame = std::span<const Byte>(addressed.data(), frame.size());
+  }
+  (void)port.write_all(frame);
+  awaited.command = frame[4];
+  if (state.awaited.size() >= MAX_AWAITED) state.awaited.clear();
+  state.awaited.push_back(awaited);
+}
+
+void write_poll(SerialPort& port, WorkerState& state, const PollFrame& poll) {
+  write_frame(port, state, poll.view(), Awaited{});
+}
+
+// What a command changes, as the operator knows it, and the polls that read it back.
+struct CommandTopic {
+  std::string_view what;
+  SlowPollSet read_back;
+};
+CommandTopic topic_of(const RadioCommand& c) {
+  return std::visit(
+      [](const auto& command) -> CommandTopic {
+        using C = std::decay_t<decltype(command)>;
+        if constexpr (is_control_command<C>) {
+          return {control_name(C::id), control_polls(C::id)};
+        } else if constexpr (std::is_same_v<C, command::SetFrequency>) {
+          return {"fréquence", vfo_polls()};
+        } else if constexpr (std::is_same_v<C, command::SetMode>) {
+          return {"mode", vfo_polls()};
+        } else if constexpr (std::is_same_v<C, command::SetDataMode>) {
+          return {"mode DATA", vfo_polls()};
+        } else if constexpr (std::is_same_v<C, command::SelectVfo>) {
+          return {"choix du VFO", vfo_polls()};
+        } else if constexpr (std::is_same_v<C, command::SwapVfo>) {
+          return {"A / B", vfo_polls()};
+        } else if constexpr (std::is_same_v<C, command::EqualizeVfo>) {
+          return {"A = B", vfo_polls()};
+        } else if constexpr (std::is_same_v<C, command::SetPtt>) {
+          return {"émission", {}};
+        } else if constexpr (std::is_same_v<C, command::SetScope>) {
+          return {"scope", {}};
+        } else if constexpr (std::is_same_v<C, command::SetScopeSpan>) {
+          return {"span du scope", {}};
+        } else if constexpr (std::is_same_v<C, command::SetPower>) {
+          return {"marche / arrêt", {}};
+        } else if constexpr (std::is_same_v<C, command::SendMorse>) {
+          return {"message CW (la radio n'envoie qu'en CW)", {}};
+        } else if constexpr (std::is_same_v<C, command::StopMorse>) {
+          return {"arrêt du message CW", {}};
+        } else {
+          return {"commande", {}};
+        }
+      },
+      c);
+}
+
 class CommandWriter {
  public:
   using Pause = std::function<void(std::chrono::milliseconds)>;
   CommandWriter(SerialPort& port, WorkerState& state, Pause pause)
       : port_(port), state_(state), pause_(std::move(pause)) {}
 
-  // Write errors are ignored: a lost radio shows up through the watchdog.
-  void write(std::span<const Byte> bytes) { (void)port_.write_all(bytes); }
+  // Carries out one command; a refusal of it is told as `topic`.
+  void carry_out(const RadioCommand& command) {
+    const CommandTopic topic = topic_of(command);
+    awaited_ = Awaited{0, true, topic.what, topic.read_back};
+    std::visit(*this, command);
+  }
+
+  void write(std::span<const Byte> bytes) { write_frame(port_, state_, bytes, awaited_); }
   void frame(Byte command, std::optional<Byte> sub, std::span<const Byte> data = {}) {
     write(build_frame(command, sub, data));
   }
@@ -156,12 +300,10 @@ class CommandWriter {
   void operator()(const command::SetMode& c) {
     const std::array<Byte, 1> data{c.filter};
     frame(0x06, static_cast<Byte>(c.mode), data);
-    state_.worker_filter = c.filter;
   }
   void operator()(const command::SetDataMode& c) {
-    const std::array<Byte, 2> data{on_off(c.on), c.on ? state_.worker_filter : Byte{0x00}};
+    const std::array<Byte, 2> data{on_off(c.on), c.on ? c.filter : Byte{0x00}};
     frame(0x1A, 0x06, data);
-    state_.decoder.worker_data_mode = c.on;
   }
   void operator()(const command::SetPtt& c) {
     // The guardian hears of a keying before the radio does, and of an unkey after it.
@@ -178,13 +320,34 @@ class CommandWriter {
   void operator()(const command::SetControl<Id>& c) {
     write(control_set_frame(control(Id), c.value).view());
   }
-  void operator()(const command::SelectVfo& c) { frame(0x07, on_off(c.vfo != 0)); }
-  void operator()(const command::SwapVfo&) { frame(0x07, 0xB0); }
-  void operator()(const command::EqualizeVfo&) { frame(0x07, 0xA0); }
+  // After a VFO key the radio's two VFOs are read again, so that the display follows what the
+  // radio did even where the program guessed wrong.
+  void operator()(const command::SelectVfo& c) {
+    frame(0x07, on_off(c.vfo != 0));
+    state_.read_again(vfo_polls(), Clock::now() + READ_BACK_DELAY);
+  }
+  void operator()(const command::SwapVfo&) {
+    frame(0x07, 0xB0);
+    state_.read_again(vfo_polls(), Clock::now() + READ_BACK_DELAY);
+  }
+  void operator()(const command::EqualizeVfo&) {
+    frame(0x07, 0xA0);
+    state_.read_again(vfo_polls(), Clock::now() + READ_BACK_DELAY);
+  }
+  // On: the scope itself (its output needs it), then its waveform output over CI-V. Off: the
+  // output only, for 27 10 00 would switch the scope off on the radio's own screen too.
   void operator()(const command::SetScope& c) {
-    one(0x27, 0x10, on_off(c.on));
-    pause_(COMMAND_PAUSE);
+    if (c.on) {
+      one(0x27, 0x10, 0x01);
+      pause_(COMMAND_PAUSE);
+    }
     one(0x27, 0x11, on_off(c.on));
+  }
+  void operator()(const command::SetScopeSpan& c) {
+    const auto digits = encode_frequency(c.half_span_hz);
+    std::array<Byte, 6> data{0x00};
+    std::copy(digits.begin(), digits.end(), data.begin() + 1);
+    frame(0x27, 0x15, data);
   }
   void operator()(const command::SetPower& c) {
     if (!c.on) {
@@ -194,17 +357,22 @@ class CommandWriter {
     // The wake-up preamble lets a sleeping radio's receiver lock on before the frame.
     std::array<Byte, 157> wake_up{};
     wake_up.fill(PREAMBLE);
-    const CivFrame power_on = build_frame(0x18, 0x01);
+    CivFrame power_on = build_frame(0x18, 0x01);
+    power_on[2] = state_.radio_address;
     std::copy(power_on.begin(), power_on.end(), wake_up.end() - power_on.size());
-    write(wake_up);
+    (void)port_.write_all(wake_up);
+    // It boots before it answers anything, then is read afresh.
+    state_.awaited.clear();
+    state_.waking_since = Clock::now();
+    state_.restart_reading_pass();
   }
   void operator()(const command::Stop&) {}
   void operator()(const command::SetOtherVfoFrequency& c) {
     if (!kFrequencyRange.holds(c.hz)) return;
-    frame(0x25, std::nullopt, encode_vfo_frequency(UNSELECTED_VFO, c.hz));
+    write(encode_vfo_frequency(VfoSlot::Unselected, c.hz));
   }
   void operator()(const command::SetOtherVfoMode& c) {
-    frame(0x26, std::nullopt, encode_vfo_mode(UNSELECTED_VFO, c.mode, c.data, c.filter));
+    write(encode_vfo_mode(VfoSlot::Unselected, c.mode, c.data, c.filter));
   }
   void operator()(const command::SetRitOffset& c) { frame(0x21, 0x00, encode_rit_offset(c.hz)); }
   void operator()(const command::SetRit& c) { one(0x21, 0x01, on_off(c.on)); }
@@ -222,6 +390,7 @@ class CommandWriter {
   SerialPort& port_;
   WorkerState& state_;
   Pause pause_;
+  Awaited awaited_;
 };
 
 void send_event(const LinkWorkerContext& context, LinkEvent event) {
@@ -268,11 +437,17 @@ void carry_out_commands(LinkWorkerContext& context, WorkerState& state, Intake i
     pause_for_radio(context, state, pause);
   });
   take_in(context, state);
-  while (auto next = state.intake.take()) {
+  while (true) {
+    // A booting radio hears nothing: what was asked after the power-on waits for it to answer
+    // (an unkey still goes at once, and an ending link writes its queue anyway).
+    if (intake == Intake::SharedWithPolls && state.waking_since && !state.intake.unkey_waiting())
+      return;
+    auto next = state.intake.take();
+    if (!next) return;
     if (std::holds_alternative<command::Stop>(*next)) return;
     if (intake == Intake::Drain && is_keying(*next)) continue;
     if (!is_unkey(*next) && context.signals->past_drain_deadline(Clock::now())) continue;
-    std::visit(writer, *next);
+    writer.carry_out(*next);
     pause_for_radio(context, state, COMMAND_PAUSE);
     if (intake == Intake::SharedWithPolls && !state.intake.unkey_waiting() &&
         poll_due(state, Clock::now()))
@@ -284,7 +459,7 @@ void carry_out_commands(LinkWorkerContext& context, WorkerState& state, Intake i
 // unkeyed before the port closes.
 void unkey_if_keyed(SerialPort& port, WorkerState& state) {
   if (state.may_be_transmitting()) {
-    (void)port.write_all(build_frame(0x1C, 0x00, std::array<Byte, 1>{0x00}));
+    write_frame(port, state, build_frame(0x1C, 0x00, std::array<Byte, 1>{0x00}), Awaited{});
     state.keying_written = false;
     state.decoder.worker_transmitting = false;
   }
@@ -300,26 +475,62 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
   };
   if (state.decoder.worker_transmitting) {
     if (due(state.meter_timer, METER_POLL_PERIOD)) {
-      (void)port.write_all(TX_METER_POLLS[state.tx_meter_index].view());
+      write_poll(port, state, TX_METER_POLLS[state.tx_meter_index]);
       state.tx_meter_index = (state.tx_meter_index + 1) % TX_METER_POLLS.size();
     }
-    if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) (void)port.write_all(TX_STATE_POLL.view());
+    if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) write_poll(port, state, TX_STATE_POLL);
     return;
   }
-  if (due(state.meter_timer, METER_POLL_PERIOD)) (void)port.write_all(S_METER_POLL.view());
-  if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) (void)port.write_all(TX_STATE_POLL.view());
-  if (due(state.slow_poll_timer, SLOW_POLL_PERIOD)) {
-    // A value about to be changed by a waiting command is read once it has been written: read
-    // now, the old value would come back. The next poll whose value is settled goes instead.
-    for (std::size_t tried = 0; tried < SLOW_POLLS.size(); ++tried) {
-      const SlowPoll& next = SLOW_POLLS[state.slow_poll_index];
-      state.slow_poll_index = (state.slow_poll_index + 1) % SLOW_POLLS.size();
-      const bool unsettled = next.control ? state.intake.control_change_waiting(*next.control)
-                                          : state.intake.vfo_change_waiting();
-      if (unsettled) continue;
-      (void)port.write_all(next.frame.view());
-      break;
+  if (due(state.meter_timer, METER_POLL_PERIOD)) write_poll(port, state, S_METER_POLL);
+  if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) write_poll(port, state, TX_STATE_POLL);
+  // A booting radio is read once it answers.
+  if (state.waking_since) return;
+  const auto slow_period = state.reading_pass_left > 0 ? READING_PASS_PERIOD : SLOW_POLL_PERIOD;
+  if (!due(state.slow_poll_timer, slow_period)) return;
+  // A value about to be changed by a waiting command is read once it has been written: read
+  // now, the old value would come back.
+  const auto unsettled = [&state](const SlowPoll& poll) {
+    return poll.control ? state.intake.control_change_waiting(*poll.control)
+                        : state.intake.vfo_change_waiting();
+  };
+  // A read-back that has fallen due goes before the round.
+  if (state.read_back.any() && now >= state.read_back_due) {
+    for (std::size_t i = 0; i < SLOW_POLLS.size(); ++i) {
+      if (!state.read_back[i] || unsettled(SLOW_POLLS[i])) continue;
+      state.read_back[i] = false;
+      write_poll(port, state, SLOW_POLLS[i].frame);
+      return;
     }
+  }
+  if (state.reading_pass_left > 0) --state.reading_pass_left;
+  // The next poll whose value is settled goes instead.
+  for (std::size_t tried = 0; tried < SLOW_POLLS.size(); ++tried) {
+    const SlowPoll& next = SLOW_POLLS[state.slow_poll_index];
+    state.slow_poll_index = (state.slow_poll_index + 1) % SLOW_POLLS.size();
+    if (unsettled(next)) continue;
+    write_poll(port, state, next.frame);
+    break;
+  }
+}
+
+// What an answer from the radio settles: the oldest frame owing one. A refusal of an operator's
+// command is told, and the value it would have changed is read again.
+void take_answer(const LinkWorkerContext& context, WorkerState& state,
+                 std::span<const Byte> frame) {
+  // Unasked reports (to everyone) and the scope's stream answer nothing.
+  if (frame[2] != CONTROLLER_ADDRESS || (frame[4] == 0x27 && frame[5] == 0x00)) return;
+  const Byte command = frame[4];
+  const bool acknowledgement = command == 0xFB || command == 0xFA;
+  // A value answers the oldest frame with that command; frames before it lost their answer.
+  while (!state.awaited.empty()) {
+    const Awaited oldest = state.awaited.front();
+    state.awaited.pop_front();
+    if (!acknowledgement && oldest.command != command) continue;
+    if (command == 0xFA && oldest.operator_command) {
+      send_event(context, event::Refused{std::string(oldest.what)});
+      state.read_again(oldest.read_back, Clock::now() + READ_BACK_DELAY);
+    }
+    return;
   }
 }
 
@@ -327,6 +538,7 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
 
 void run_link_worker(LinkWorkerContext context) {
   WorkerState state;
+  state.radio_address = context.radio_address;
   state.decoder.sweep_buffer.reserve(512);
   if (context.guardian) {
     auto guardian = PortGuardian::start(context.port, *context.guardian);
@@ -355,8 +567,14 @@ void run_link_worker(LinkWorkerContext context) {
     state.last_frame_time += Clock::now() - intake_start;
 
     const auto now = Clock::now();
-    if (now - state.last_frame_time >= WATCHDOG_SILENCE) {
+    if (state.waking_since) {
+      if (now - *state.waking_since >= WAKE_PATIENCE) {
+        send_event(context, event::LinkLost{std::string(WAKE_FAILED_TEXT)});
+        return;
+      }
+    } else if (now - state.last_frame_time >= WATCHDOG_SILENCE) {
       // The radio may only have stopped answering: if it is still keyed, it hears this.
+      context.signals->may_have_left_keyed = state.may_be_transmitting();
       unkey_if_keyed(context.port, state);
       send_event(context, event::LinkLost{std::string(CAT_LOST_TEXT)});
       return;
@@ -366,6 +584,8 @@ void run_link_worker(LinkWorkerContext context) {
 
     const ReadOutcome outcome = context.port.read(state.read_chunk);
     if (outcome.kind == ReadOutcome::Kind::Failed) {
+      // The port is gone: this unkey may never reach the radio.
+      context.signals->may_have_left_keyed = state.may_be_transmitting();
       unkey_if_keyed(context.port, state);
       send_event(context,
                  event::LinkLost{std::string(SERIAL_LOST_PREFIX) + outcome.error, outcome.detail});
@@ -377,10 +597,22 @@ void run_link_worker(LinkWorkerContext context) {
                                   state.read_chunk.begin() + static_cast<std::ptrdiff_t>(count));
     }
 
-    split_frames(state.receive_buffer, [&](std::span<const Byte> frame) {
-      state.last_frame_time = Clock::now();
-      if (auto event = decode_frame(frame, state.decoder)) send_event(context, std::move(*event));
-    });
+    split_frames(
+        state.receive_buffer,
+        [&](std::span<const Byte> frame) {
+          state.last_frame_time = Clock::now();
+          if (state.waking_since) {
+            // Booted: now it is read, and what waited for it goes out.
+            state.waking_since.reset();
+            state.awaited.clear();
+            state.restart_reading_pass();
+            send_event(context, event::Awake{});
+          }
+          take_answer(context, state, frame);
+          if (auto event = decode_frame(frame, state.decoder))
+            send_event(context, std::move(*event));
+        },
+        state.radio_address);
     // The radio keyed by its own microphone is watched as well.
     state.tell_guardian();
 

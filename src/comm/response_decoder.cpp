@@ -17,19 +17,33 @@ Bytes field_from(Bytes frame, std::size_t offset) {
   return frame.subspan(offset, frame.size() - 1 - offset);
 }
 
-std::optional<LinkEvent> decode_frequency_report(Bytes frame) {
-  const std::uint64_t hz = decode_frequency(frame.subspan<5, 5>());
+std::optional<LinkEvent> decode_frequency_report(Bytes field, VfoSlot vfo) {
+  const std::uint64_t hz = decode_frequency(field.first<5>());
   if (!kFrequencyRange.holds(hz)) return std::nullopt;
-  return event::Frequency{hz};
+  return event::Frequency{hz, vfo};
 }
 
-std::optional<LinkEvent> decode_mode_report(Bytes frame, bool worker_data_mode) {
+// 04 / 01: mode filter. The data flag is not in these frames.
+std::optional<LinkEvent> decode_mode_report(Bytes frame) {
   const auto mode = mode_from_code(frame[5]);
   if (!mode) return std::nullopt;
-  const bool own_data_flag = frame.size() >= 9;
-  const std::uint8_t filter = own_data_flag ? frame[7] : frame[6];
+  const std::uint8_t filter = frame[6];
   if (!kFilterRange.holds(filter)) return std::nullopt;
-  return event::Mode{*mode, filter, own_data_flag ? frame[6] == 0x01 : worker_data_mode};
+  return event::Mode{*mode, filter, std::nullopt};
+}
+
+std::optional<VfoSlot> vfo_slot(std::uint8_t byte) {
+  if (byte == 0x00) return VfoSlot::Selected;
+  if (byte == 0x01) return VfoSlot::Unselected;
+  return std::nullopt;
+}
+
+// 26 slot mode data filter: either VFO's mode with its data flag.
+std::optional<LinkEvent> decode_vfo_mode_report(Bytes frame) {
+  const auto vfo = vfo_slot(frame[5]);
+  const auto mode = mode_from_code(frame[6]);
+  if (!vfo || !mode || frame[7] > 0x01 || !kFilterRange.holds(frame[8])) return std::nullopt;
+  return event::Mode{*mode, frame[8], frame[7] == 0x01, *vfo};
 }
 
 std::optional<LinkEvent> decode_transmit_report(Bytes frame, bool& worker_transmitting) {
@@ -44,6 +58,29 @@ std::uint8_t division_after(std::uint8_t division) {
                                    : static_cast<std::uint8_t>(division + 1);
 }
 
+// Division 01: FE FE E0 94 27 00 00 01 11, the scope mode (00 centre, 01 fixed, 02 scroll in
+// centre, 03 scroll in fixed), two frequencies (centre and ± span, or lower and upper edge),
+// the out-of-range flag, FD.
+std::optional<event::ScopeGeometry> read_geometry(Bytes frame) {
+  if (frame.size() != 22 || frame[9] > 0x03) return std::nullopt;
+  const std::uint64_t first = decode_frequency(frame.subspan<10, 5>());
+  const std::uint64_t second = decode_frequency(frame.subspan<15, 5>());
+  event::ScopeGeometry geometry;
+  geometry.out_of_range = frame[20] == 0x01;
+  geometry.fixed = frame[9] == 0x01 || frame[9] == 0x03;
+  if (geometry.fixed) {
+    if (first >= second) return std::nullopt;
+    geometry.lowest_hz = first;
+    geometry.highest_hz = second;
+    return geometry;
+  }
+  if (second == 0 || second > first || second > 0xFFFF'FFFFu) return std::nullopt;
+  geometry.half_span_hz = static_cast<std::uint32_t>(second);
+  geometry.lowest_hz = first - second;
+  geometry.highest_hz = first + second;
+  return geometry;
+}
+
 // A sweep is divisions 01 to 11 in order; one that misses a division (a frame lost on the
 // line) would join two sweeps' points into a picture of another width, so it is dropped and
 // the next division 01 starts afresh.
@@ -54,6 +91,7 @@ std::optional<LinkEvent> gather_scope_division(Bytes frame, DecoderState& state)
   if (division == 0x01) {
     sweep.clear();
     state.next_division = 0x02;
+    state.geometry = read_geometry(frame);
     return std::nullopt;
   }
   if (division < 0x02 || division > 0x11) return std::nullopt;
@@ -75,7 +113,7 @@ std::optional<LinkEvent> gather_scope_division(Bytes frame, DecoderState& state)
   if (division != 0x11) return std::nullopt;
   state.next_division = 0;
   if (sweep.empty()) return std::nullopt;
-  return event::Scope{sweep};
+  return event::Scope{sweep, state.geometry};
 }
 
 }  // namespace
@@ -87,15 +125,22 @@ std::optional<LinkEvent> decode_frame(std::span<const std::uint8_t> frame, Decod
 
   if (length >= 9 && command == 0x27) return gather_scope_division(frame, state);
   if (command == 0x03) {
-    if (length >= 11) return decode_frequency_report(frame);
+    if (length >= 11) return decode_frequency_report(frame.subspan(5), VfoSlot::Selected);
     return std::nullopt;
   }
-  if (length >= 11 && command == 0x00) return decode_frequency_report(frame);
+  if (length >= 11 && command == 0x00)
+    return decode_frequency_report(frame.subspan(5), VfoSlot::Selected);
   if (command == 0x04) {
-    if (length >= 8) return decode_mode_report(frame, state.worker_data_mode);
+    if (length >= 8) return decode_mode_report(frame);
     return std::nullopt;
   }
-  if (length >= 8 && command == 0x01) return decode_mode_report(frame, state.worker_data_mode);
+  if (length >= 8 && command == 0x01) return decode_mode_report(frame);
+  if (length == 12 && command == 0x25) {
+    const auto vfo = vfo_slot(frame[5]);
+    if (!vfo) return std::nullopt;
+    return decode_frequency_report(frame.subspan(6), *vfo);
+  }
+  if (length == 10 && command == 0x26) return decode_vfo_mode_report(frame);
   if (length >= 7 && command == 0x07) {
     if (frame[5] == 0x00) return event::ActiveVfo{0};
     if (frame[5] == 0x01) return event::ActiveVfo{1};

@@ -267,9 +267,10 @@ TEST(CatProtocol, ReadsAnswerFromThePublishedState) {
     EXPECT_EQ(plain_answer(line, state), expected) << "line: " << line;
 }
 
-// Meter readings on the scales the meter card shows them: S9 at 120 and 2 readings a dB above
-// it, 6 dB an S-unit of 13 readings below; 100 W at 213; SWR 3.0 at 120; ALC full at 120;
-// compression 25.5 dB at 210 (capped at 25).
+// Meter readings through the IC-7300's calibration points, as the meter card shows them:
+// S-meter in dB relative to S9 (S0 at 0, S5 at 60, S9 at 120, S9 + 60 dB at 241); forward power
+// as a share of 100 W (50 W at 143, 100 W at 213); SWR 1.5 at 48, 2.0 at 80, 3.0 at 120; ALC
+// full at 120; compression 15 dB at 130, 30 dB at 241.
 TEST(CatProtocol, MetersAreGivenInTheClientsUnits) {
   struct MeterCase {
     CatLevel meter;
@@ -279,21 +280,22 @@ TEST(CatProtocol, MetersAreGivenInTheClientsUnits) {
   };
   const MeterCase cases[] = {
       {CatLevel::SMeter, 0, "l STRENGTH", "-54\n"},
-      {CatLevel::SMeter, 13, "l STRENGTH", "-48\n"},
-      {CatLevel::SMeter, 117, "l STRENGTH", "0\n"},
+      {CatLevel::SMeter, 30, "l STRENGTH", "-36\n"},
+      {CatLevel::SMeter, 60, "l STRENGTH", "-24\n"},
       {CatLevel::SMeter, 120, "l STRENGTH", "0\n"},
-      {CatLevel::SMeter, 140, "l STRENGTH", "10\n"},
       {CatLevel::SMeter, 241, "l STRENGTH", "60\n"},
       {CatLevel::PowerMeter, 0, "l RFPOWER_METER", "0.000000\n"},
+      {CatLevel::PowerMeter, 143, "l RFPOWER_METER", "0.500000\n"},
       {CatLevel::PowerMeter, 213, "l RFPOWER_METER", "1.000000\n"},
       {CatLevel::PowerMeter, 255, "l RFPOWER_METER", "1.000000\n"},
       {CatLevel::SwrMeter, 0, "l SWR", "1.000000\n"},
-      {CatLevel::SwrMeter, 60, "l SWR", "2.000000\n"},
+      {CatLevel::SwrMeter, 48, "l SWR", "1.500000\n"},
+      {CatLevel::SwrMeter, 80, "l SWR", "2.000000\n"},
       {CatLevel::SwrMeter, 120, "l SWR", "3.000000\n"},
       {CatLevel::AlcMeter, 60, "l ALC", "0.500000\n"},
       {CatLevel::AlcMeter, 200, "l ALC", "1.000000\n"},
-      {CatLevel::CompMeter, 105, "l COMP_METER", "12.750000\n"},
-      {CatLevel::CompMeter, 210, "l COMP_METER", "25.000000\n"},
+      {CatLevel::CompMeter, 130, "l COMP_METER", "15.000000\n"},
+      {CatLevel::CompMeter, 241, "l COMP_METER", "30.000000\n"},
   };
   for (const MeterCase& c : cases) {
     CatSnapshot state;

@@ -27,6 +27,26 @@ TEST(BuildFrame, LaysOutAddressesCommandSubCommandAndData) {
               ElementsAre(0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0xFD, 0xFE, 0xFD));
 }
 
+TEST(VfoFrames, ReadAndSetEitherVfoAsTheRadioNamesThem) {
+  struct Case {
+    CivFrame frame;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {encode_vfo_frequency(VfoSlot::Selected), {0xFE, 0xFE, 0x94, 0xE0, 0x25, 0x00, 0xFD}},
+      {encode_vfo_frequency(VfoSlot::Unselected), {0xFE, 0xFE, 0x94, 0xE0, 0x25, 0x01, 0xFD}},
+      {encode_vfo_frequency(VfoSlot::Unselected, 7'052'000),
+       {0xFE, 0xFE, 0x94, 0xE0, 0x25, 0x01, 0x00, 0x20, 0x05, 0x07, 0x00, 0xFD}},
+      {encode_vfo_mode(VfoSlot::Selected), {0xFE, 0xFE, 0x94, 0xE0, 0x26, 0x00, 0xFD}},
+      {encode_vfo_mode(VfoSlot::Unselected, Mode::Usb, true, 2),
+       {0xFE, 0xFE, 0x94, 0xE0, 0x26, 0x01, 0x01, 0x01, 0x02, 0xFD}},
+      {encode_vfo_mode(VfoSlot::Selected, Mode::Cw, false, 3),
+       {0xFE, 0xFE, 0x94, 0xE0, 0x26, 0x00, 0x03, 0x00, 0x03, 0xFD}},
+  };
+  for (const auto& c : cases)
+    EXPECT_THAT(c.frame, ElementsAreArray(c.expected));
+}
+
 struct FrequencyCase {
   std::uint64_t hz;
   Bytes field;
@@ -136,16 +156,8 @@ struct SplitCase {
   Bytes left;
 };
 
-// What the radio takes after 25, 26 and 21 00 (IC-7300 CI-V reference).
-TEST(VfoAndOffsetFields, NameTheVfoBySelectionAndCarryTheOffsetWithItsSign) {
-  EXPECT_THAT(encode_vfo_frequency(UNSELECTED_VFO, 14'076'000),
-              ElementsAre(0x01, 0x00, 0x60, 0x07, 0x14, 0x00));
-  EXPECT_THAT(encode_vfo_frequency(SELECTED_VFO, 7'074'000),
-              ElementsAre(0x00, 0x00, 0x40, 0x07, 0x07, 0x00));
-  EXPECT_THAT(encode_vfo_mode(UNSELECTED_VFO, Mode::Usb, true, 1),
-              ElementsAre(0x01, 0x01, 0x01, 0x01));
-  EXPECT_THAT(encode_vfo_mode(UNSELECTED_VFO, Mode::Cw, false, 3),
-              ElementsAre(0x01, 0x03, 0x00, 0x03));
+// What the radio takes after 21 00 (IC-7300 CI-V reference): 25 and 26 are in the frame table.
+TEST(OffsetField, CarriesTheOffsetWithItsSign) {
   struct OffsetCase {
     int hz;
     Bytes field;

@@ -26,8 +26,8 @@ namespace veltrona::comm::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline std::unique_ptr<sim::SimulatedRadio> start_radio() {
-  auto radio = sim::SimulatedRadio::start();
+inline std::unique_ptr<sim::SimulatedRadio> start_radio(sim::SimulatorOptions options = {}) {
+  auto radio = sim::SimulatedRadio::start(std::move(options));
   if (!radio) {
     ADD_FAILURE() << "simulated radio: " << radio.error();
     return nullptr;
@@ -65,6 +65,9 @@ inline bool is_poll(const Bytes& frame) {
     case 0x16:
       return sub == 0x02 || sub == 0x12 || sub == 0x22 || sub == 0x40;
     case 0x1C:
+      return sub == 0x00 || sub == 0x01;
+    case 0x25:  // either VFO's frequency
+    case 0x26:  // either VFO's mode, data mode and filter
       return sub == 0x00 || sub == 0x01;
     default:
       return false;
@@ -134,8 +137,8 @@ inline bool wait_until(const std::function<bool()>& done, std::chrono::milliseco
 
 // A worker on the simulated radio's port, with both channel ends kept by the test.
 struct LinkUnderTest {
-  explicit LinkUnderTest(sim::SimulatedRadio& radio)
-      : LinkUnderTest(radio, make_channel<RadioCommand>(), make_channel<LinkEvent>()) {}
+  explicit LinkUnderTest(sim::SimulatedRadio& radio, std::uint8_t address = TRANSCEIVER_ADDRESS)
+      : LinkUnderTest(radio, address, make_channel<RadioCommand>(), make_channel<LinkEvent>()) {}
 
   ~LinkUnderTest() {
     stop_flag->store(true);
@@ -155,14 +158,15 @@ struct LinkUnderTest {
   LinkThread thread;
 
  private:
-  LinkUnderTest(sim::SimulatedRadio& radio,
+  LinkUnderTest(sim::SimulatedRadio& radio, std::uint8_t address,
                 std::pair<Sender<RadioCommand>, Receiver<RadioCommand>> command_channel,
                 std::pair<Sender<LinkEvent>, Receiver<LinkEvent>> event_channel)
       : commands(std::move(command_channel.first)), events(std::move(event_channel.second)) {
     auto started = spawn_link_worker(
         radio.port_path(), 115200, std::move(command_channel.second),
         std::move(event_channel.first), stop_flag,
-        RepaintHandle([counter = repaints](std::chrono::milliseconds) { counter->fetch_add(1); }));
+        RepaintHandle([counter = repaints](std::chrono::milliseconds) { counter->fetch_add(1); }),
+        std::nullopt, address);
     EXPECT_TRUE(started) << started.error();
     if (started) thread = std::move(started).value();
   }

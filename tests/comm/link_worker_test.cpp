@@ -35,14 +35,14 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderAndEndsUnkeyed) {
   // Every item away from its default (VFO B active, NR and scope on), so that an item the burst
   // did not take from the state shows.
   RadioSnapshot state;
-  state.frequency_a = 7'100'000;
-  state.frequency_b = 14'074'000;
-  state.mode_a = Mode::Lsb;
-  state.filter_a = 3;
-  state.mode_b = Mode::Usb;
-  state.filter_b = 2;
-  state.is_data_mode_a = false;
-  state.is_data_mode_b = true;
+  state.vfos[0].frequency = 7'100'000;
+  state.vfos[1].frequency = 14'074'000;
+  state.vfos[0].mode = Mode::Lsb;
+  state.vfos[0].filter = 3;
+  state.vfos[1].mode = Mode::Usb;
+  state.vfos[1].filter = 2;
+  state.vfos[0].data_mode = false;
+  state.vfos[1].data_mode = true;
   state.active_vfo = 1;
   state.split_active = true;
   state.af_gain = 128;
@@ -65,7 +65,7 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderAndEndsUnkeyed) {
   state.usb_tx_level = 30;
 
   LinkHandle link;
-  ASSERT_TRUE(start_link(link, radio->port_path(), 115200, state, {}));
+  ASSERT_TRUE(start_link(link, radio->port_path(), 115200, resynchronisation_burst(state), {}));
   EXPECT_TRUE(link.connected);
 
   const std::vector<Bytes> expected = {
@@ -119,7 +119,7 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderAndEndsUnkeyed) {
   // frame without the value; the frequency and mode polls wait for every VFO command.
   const auto reads = [](const Bytes& poll, const Bytes& set) {
     const Bytes what(poll.begin() + 4, poll.end() - 1), set_body(set.begin() + 4, set.end() - 1);
-    if (what == Bytes{0x03} || what == Bytes{0x04})
+    if (what[0] == 0x25 || what[0] == 0x26)
       return set_body[0] == 0x05 || set_body[0] == 0x06 || set_body[0] == 0x07 ||
              (set_body[0] == 0x1A && set_body[1] == 0x06);
     return set_body.size() > what.size() && std::equal(what.begin(), what.end(), set_body.begin());
@@ -147,14 +147,15 @@ TEST(LinkWorker, CarriesOutTheBurstInOrderAndEndsUnkeyed) {
   EXPECT_GE(test::span_quantile(burst, any, kSpan, 0.1),
             COMMAND_PAUSE * static_cast<int>(kSpan) - 5ms);
 
-  // Unkeyed, the slow polls come back: the mode reply is VFO B's (USB, filter 2), with the
-  // data flag the burst sent last.
+  // Unkeyed, the slow polls come back: the selected VFO's mode reply is VFO B's (USB, filter 2,
+  // data on), as the radio holds it.
   (void)link.command_sender->send(command::SetPtt{false});
   auto mode = test::wait_for_event<event::Mode>(*link.event_receiver, 5s);
   ASSERT_TRUE(mode);
   EXPECT_EQ(mode->mode, Mode::Usb);
   EXPECT_EQ(mode->filter, 2);
-  EXPECT_TRUE(mode->data);
+  EXPECT_EQ(mode->data, true);
+  EXPECT_EQ(mode->vfo, VfoSlot::Selected);
   const StopFlag flag = link.link_stop_flag;
   stop_link(link);
   EXPECT_TRUE(test::wait_for_worker_end(flag, 2s));
@@ -166,8 +167,11 @@ TEST(LinkWorker, WritesEachCommandAsTheRadioExpects) {
   const std::vector<std::pair<RadioCommand, Bytes>> cases = {
       {command::SetDataMode{true}, controller_frame({0x1A, 0x06, 0x01, 0x01})},
       {command::SetMode{Mode::Cw, 2}, controller_frame({0x06, 0x03, 0x02})},
-      {command::SetDataMode{true}, controller_frame({0x1A, 0x06, 0x01, 0x02})},
-      {command::SetDataMode{false}, controller_frame({0x1A, 0x06, 0x00, 0x00})},
+      {command::SetMode{Mode::CwR, 3}, controller_frame({0x06, 0x07, 0x03})},
+      // The data flag carries the filter it is sent with (the selected VFO's), whatever mode
+      // command went before.
+      {command::SetDataMode{true, 2}, controller_frame({0x1A, 0x06, 0x01, 0x02})},
+      {command::SetDataMode{false, 3}, controller_frame({0x1A, 0x06, 0x00, 0x00})},
       {command::SetFrequency{70'123'456}, controller_frame({0x05, 0x56, 0x34, 0x12, 0x70, 0x00})},
       {command::SelectVfo{7}, controller_frame({0x07, 0x01})},
       {command::SwapVfo{}, controller_frame({0x07, 0xB0})},
@@ -180,7 +184,10 @@ TEST(LinkWorker, WritesEachCommandAsTheRadioExpects) {
       {command::SetNoiseReduction{true}, controller_frame({0x16, 0x40, 0x01})},
       {command::SetRfPower{0}, controller_frame({0x14, 0x0A, 0x00, 0x00})},
       {command::SetScope{true}, controller_frame({0x27, 0x10, 0x01})},
-      {command::SetScope{false}, controller_frame({0x27, 0x10, 0x00})},
+      // Off: the output alone; 27 10 00 would blank the scope on the radio's own screen.
+      {command::SetScope{false}, controller_frame({0x27, 0x11, 0x00})},
+      {command::SetScopeSpan{5'000},
+       controller_frame({0x27, 0x15, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00})},
       {command::SetPower{false}, controller_frame({0x18, 0x00})},
       {command::SetPower{true}, controller_frame({0x18, 0x01})},
   };
@@ -192,8 +199,9 @@ TEST(LinkWorker, WritesEachCommandAsTheRadioExpects) {
   std::vector<Bytes> expected;
   for (const auto& [command, frame] : cases) {
     expected.push_back(frame);
-    // A scope switch is two frames: the scope, then its output over CI-V.
-    if (frame[4] == 0x27) expected.push_back(controller_frame({0x27, 0x11, frame[6]}));
+    // Switching the scope on is two frames: the scope, then its output over CI-V.
+    if (frame[4] == 0x27 && frame[5] == 0x10)
+      expected.push_back(controller_frame({0x27, 0x11, 0x01}));
     worker.commands.send(command);
     ASSERT_TRUE(radio->wait_for_log(
         [&](const std::vector<ReceivedFrame>& log) {
@@ -228,10 +236,13 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
       slow.push_back(f.bytes);
     }
   }
-  // The 20 slow polls in their order, from the first. No 07: on the radio it would select
-  // VFO mode (leaving memory mode) every round.
-  const std::vector<Bytes> slow_order = {controller_frame({0x03}),
-                                         controller_frame({0x04}),
+  // The 25 slow polls in their order, from the first: both VFOs (frequency, then mode, data
+  // and filter; the selected one, then the other), then the controls, the CW keyer's last. No 07:
+  // on the radio it would select VFO mode (leaving memory mode) every round.
+  const std::vector<Bytes> slow_order = {controller_frame({0x25, 0x00}),
+                                         controller_frame({0x26, 0x00}),
+                                         controller_frame({0x25, 0x01}),
+                                         controller_frame({0x26, 0x01}),
                                          controller_frame({0x0F}),
                                          controller_frame({0x14, 0x01}),
                                          controller_frame({0x14, 0x02}),
@@ -249,12 +260,27 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
                                          controller_frame({0x16, 0x22}),
                                          controller_frame({0x16, 0x40}),
                                          controller_frame({0x14, 0x12}),
-                                         controller_frame({0x14, 0x06})};
-  ASSERT_GE(slow.size(), 16u);
-  ASSERT_LE(slow.size(), 24u);  // never more often than one per 150 ms
+                                         controller_frame({0x14, 0x06}),
+                                         controller_frame({0x14, 0x0C}),
+                                         controller_frame({0x14, 0x09}),
+                                         controller_frame({0x16, 0x47})};
+  // The first pass reads the whole radio at once (one every 20 ms), then one every 150 ms.
+  ASSERT_GE(slow.size(), slow_order.size() + 14);
+  ASSERT_LE(slow.size(), slow_order.size() + 24);
   for (std::size_t i = 0; i < slow.size(); ++i) {
     EXPECT_EQ(slow[i], slow_order[i % slow_order.size()]) << "slow poll " << i;
   }
+  const auto is_slow = [](const ReceivedFrame& f) {
+    return f.bytes != controller_frame({0x15, 0x02}) && f.bytes != controller_frame({0x1C, 0x00});
+  };
+  std::vector<ReceivedFrame> first_pass, later;
+  for (const auto& f : log) {
+    if (!is_slow(f)) continue;
+    (first_pass.size() < slow_order.size() ? first_pass : later).push_back(f);
+  }
+  EXPECT_GE(first_pass.back().time - first_pass.front().time,
+            READING_PASS_PERIOD * static_cast<int>(slow_order.size() - 1) - 10ms);
+  EXPECT_LT(first_pass.back().time - first_pass.front().time, 1500ms);
   // Meters every 40 ms, the transmit state every 80 ms and the slow polls every 150 ms, each
   // on the first worker cycle after its period: five periods in a row take at least five
   // periods and at most five worker cycles (≈ 15 ms each, longer on a loaded machine) more.
@@ -270,9 +296,8 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
   const auto tx_state_gap = median([](const ReceivedFrame& f) {
     return f.bytes == controller_frame({0x1C, 0x00});
   });
-  const auto slow_gap = median([](const ReceivedFrame& f) {
-    return f.bytes != controller_frame({0x15, 0x02}) && f.bytes != controller_frame({0x1C, 0x00});
-  });
+  const auto slow_gap = test::span_quantile(
+      later, [](const ReceivedFrame&) { return true; }, 5, 0.1);
   EXPECT_GE(s_meter_gap, 190ms);
   EXPECT_LT(s_meter_gap, 250ms);
   EXPECT_GE(tx_state_gap, 390ms);
@@ -583,11 +608,11 @@ TEST(LinkControl, StartRightAfterStopLeavesNoOldWorkerRunning) {
   auto radio = test::start_radio();
   const int radio_own = test::open_descriptors_on(radio->port_path());
   LinkHandle link;
-  ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+  ASSERT_TRUE(start_link(link, radio->port_path(), 115200, {}, {}));
   // Keep a way to see the first worker: its command receiver goes when it ends.
   const Sender<RadioCommand> first_commands = *link.command_sender;
   stop_link(link);  // the first worker is still busy with its burst
-  ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+  ASSERT_TRUE(start_link(link, radio->port_path(), 115200, {}, {}));
   // The new connection did not wait for the first worker: that one still writes its queue,
   // and the new worker takes the port over once it has ended.
   EXPECT_TRUE(first_commands.receiver_alive()) << "start_link waited for the previous worker";
@@ -611,7 +636,7 @@ TEST(LinkControl, StopUnkeysFirstThenPowerOffSwitchesTheRadioOff) {
   auto radio = test::start_radio();
   const int radio_own = test::open_descriptors_on(radio->port_path());
   LinkHandle link;
-  ASSERT_TRUE(power_on(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+  ASSERT_TRUE(power_on(link, radio->port_path(), 115200, {}, {}));
   ASSERT_TRUE(radio->wait_for_frame(
       [](const ReceivedFrame& f) {
         return f.bytes == controller_frame({0x18, 0x01});
@@ -642,7 +667,7 @@ TEST(LinkControl, HandleOwnsItsWorkerAndJoinsItWhenItGoes) {
   std::optional<Sender<RadioCommand>> commands;
   {
     LinkHandle link;
-    ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+    ASSERT_TRUE(start_link(link, radio->port_path(), 115200, {}, {}));
     commands = *link.command_sender;
     ASSERT_TRUE(test::wait_for_event<event::Meter>(*link.event_receiver, 3s));
     stop_link(link);
@@ -651,13 +676,13 @@ TEST(LinkControl, HandleOwnsItsWorkerAndJoinsItWhenItGoes) {
   // that stop_link queued has reached the radio.
   EXPECT_FALSE(commands->receiver_alive());
   EXPECT_EQ(test::open_descriptors_on(radio->port_path()), radio_own);
-  // The burst's own unkey, then the one the stop sent.
+  // Connecting wrote nothing (it reads the radio): the one unkey is the stop's.
   const auto written = command_frames(radio->received_frames());
   EXPECT_EQ(std::count_if(written.begin(), written.end(),
                           [](const ReceivedFrame& f) {
                             return f.bytes == controller_frame({0x1C, 0x00, 0x00});
                           }),
-            2);
+            1);
 }
 
 TEST(LinkControl, StopAndWaitUnkeysAndClosesThePortWithinItsPatience) {
@@ -677,7 +702,7 @@ TEST(LinkControl, StopAndWaitUnkeysAndClosesThePortWithinItsPatience) {
     auto radio = test::start_radio();
     const int radio_own = test::open_descriptors_on(radio->port_path());
     LinkHandle link;
-    ASSERT_TRUE(start_link(link, radio->port_path(), 115200, RadioSnapshot{}, {}));
+    ASSERT_TRUE(start_link(link, radio->port_path(), 115200, {}, {}));
     (void)link.command_sender->send(command::SetPtt{true});
     ASSERT_TRUE(radio->wait_for_frame(
         [](const ReceivedFrame& f) {
@@ -720,7 +745,7 @@ TEST(LinkControl, StopAndWaitUnkeysAndClosesThePortWithinItsPatience) {
 TEST(LinkControl, FailedStartReportsTheReasonAndLeavesWorkerlessEnds) {
   LinkHandle link;
   const auto missing = std::filesystem::temp_directory_path() / "veltrona-no-such-port";
-  const Status first = start_link(link, missing.string(), 115200, RadioSnapshot{}, {});
+  const Status first = start_link(link, missing.string(), 115200, {}, {});
   ASSERT_FALSE(first);
   EXPECT_THAT(first.error(), ::testing::StartsWith("Erreur d'ouverture: "));
   EXPECT_GT(first.error().size(), std::string("Erreur d'ouverture: ").size());
@@ -732,6 +757,81 @@ TEST(LinkControl, FailedStartReportsTheReasonAndLeavesWorkerlessEnds) {
   stop_link(link);
   EXPECT_FALSE(link.command_sender);
   EXPECT_FALSE(link.event_receiver);
+}
+
+// The radio answers FA to what it refuses (data mode in CW here): the worker tells which
+// command it was, and reads the value back once the interface's hold-off is over.
+TEST(LinkWorker, ARefusalIsToldAndTheRefusedValueIsReadBack) {
+  sim::SimulatorOptions options;
+  options.initial_state.vfo[0].mode_code = 0x03;  // CW
+  auto radio = test::start_radio(options);
+  LinkUnderTest worker(*radio);
+  ASSERT_TRUE(test::wait_for_event<event::Mode>(worker.events, 2s));  // the first reading
+  std::this_thread::sleep_for(1500ms);  // the reading pass is over: one slow poll per 150 ms
+  radio->clear_log();
+  worker.commands.send(command::SetDataMode{true, 1});
+  const auto refused = test::wait_for_event<event::Refused>(worker.events, 2s);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->what, "mode DATA");
+  const auto data_set = [](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x1A, 0x06, 0x01, 0x01});
+  };
+  const auto mode_read = [](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x26, 0x00});
+  };
+  ASSERT_TRUE(radio->wait_for_frame(mode_read, 2s));
+  const auto log = radio->received_frames();
+  const auto set = std::find_if(log.begin(), log.end(), data_set);
+  const auto read = std::find_if(set, log.end(), mode_read);
+  ASSERT_NE(set, log.end());
+  ASSERT_NE(read, log.end());
+  // Past the hold-off, long before its turn in the round of slow polls would come.
+  EXPECT_GE(read->time - set->time, READ_BACK_DELAY - 20ms);
+  EXPECT_LT(read->time - set->time, READ_BACK_DELAY + 500ms);
+}
+
+TEST(LinkWorker, TalksToTheRadiosOwnCivAddress) {
+  sim::SimulatorOptions options;
+  options.address = 0x98;
+  options.initial_state.rf_power = 26;
+  auto radio = test::start_radio(options);
+  LinkUnderTest worker(*radio, 0x98);
+  const auto power = test::wait_for_event<event::RfPower>(worker.events, 3s);
+  ASSERT_TRUE(power);
+  EXPECT_EQ(power->value, 26);
+  for (const auto& f : radio->received_frames())
+    EXPECT_EQ(f.bytes[2], 0x98);
+  // Nothing is taken from another radio at the default address.
+  EXPECT_FALSE(test::wait_for_event<event::LinkLost>(worker.events, 500ms));
+}
+
+// Switched on by the program, the radio boots for seconds without a word: the link waits for
+// it (no loss at 2.5 s), then reads it, and only then writes what was asked meanwhile.
+TEST(LinkWorker, PowerOnWaitsForTheBootThenReadsAndWrites) {
+  sim::SimulatorOptions options;
+  options.initial_state.powered_on = false;
+  options.boot_time = 3500ms;
+  auto radio = test::start_radio(options);
+  LinkUnderTest worker(*radio);
+  const auto switched_on = std::chrono::steady_clock::now();
+  worker.commands.send(command::SetPower{true});
+  worker.commands.send(command::SetScope{true});
+  const auto awake = test::wait_for_event<event::Awake>(worker.events, 8s);
+  ASSERT_TRUE(awake);
+  EXPECT_GE(std::chrono::steady_clock::now() - switched_on, 3400ms);
+  EXPECT_TRUE(test::wait_for_event<event::RfPower>(worker.events, 2s));
+  ASSERT_TRUE(radio->wait_for_frame(
+      [](const ReceivedFrame& f) {
+        return f.bytes == controller_frame({0x27, 0x11, 0x01});
+      },
+      2s));
+  const auto log = radio->received_frames();
+  const auto scope = std::find_if(log.begin(), log.end(), [](const ReceivedFrame& f) {
+    return f.bytes == controller_frame({0x27, 0x10, 0x01});
+  });
+  ASSERT_NE(scope, log.end());
+  EXPECT_GE(scope->time - switched_on, 3400ms);
+  EXPECT_TRUE(radio->state().scope_output);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ struct DecodeCase {
   std::string name;
   Bytes frame;
   std::optional<LinkEvent> expected;
-  bool data_mode = false;
 };
 
 TEST(DecodeFrame, TurnsEachReplyIntoItsEvent) {
@@ -45,20 +44,31 @@ TEST(DecodeFrame, TurnsEachReplyIntoItsEvent) {
        std::nullopt},
       {"short frequency reply ignored", reply({0x03, 0x00, 0x40, 0x07}), std::nullopt},
       {"unsolicited frequency report", broadcast_frequency, Frequency{14'074'000}},
-      {"mode and filter use the worker's data flag", reply({0x04, 0x01, 0x02}),
-       Mode{veltrona::Mode::Usb, 2, true}, true},
-      {"mode and filter, data off", reply({0x04, 0x00, 0x03}), Mode{veltrona::Mode::Lsb, 3, false}},
-      {"mode with its own data flag", reply({0x04, 0x05, 0x01, 0x02}),
-       Mode{veltrona::Mode::Fm, 2, true}},
-      {"mode with data off overrides the worker", reply({0x04, 0x03, 0x00, 0x01}),
-       Mode{veltrona::Mode::Cw, 1, false}, true},
-      {"RTTY dropped", reply({0x04, 0x04, 0x01}), std::nullopt},
+      {"mode and filter carry no data flag", reply({0x04, 0x01, 0x02}),
+       Mode{veltrona::Mode::Usb, 2, std::nullopt}},
+      {"LSB filter 3", reply({0x04, 0x00, 0x03}), Mode{veltrona::Mode::Lsb, 3, std::nullopt}},
+      {"RTTY", reply({0x04, 0x04, 0x01}), Mode{veltrona::Mode::Rtty, 1, std::nullopt}},
+      {"CW-R", reply({0x04, 0x07, 0x02}), Mode{veltrona::Mode::CwR, 2, std::nullopt}},
+      {"RTTY-R", reply({0x04, 0x08, 0x03}), Mode{veltrona::Mode::RttyR, 3, std::nullopt}},
       {"filter 0 dropped", reply({0x04, 0x01, 0x00}), std::nullopt},
       {"filter 4 dropped", reply({0x04, 0x01, 0x04}), std::nullopt},
-      {"filter 7 with a data flag dropped", reply({0x04, 0x01, 0x01, 0x07}), std::nullopt},
-      {"mode code above FM dropped", reply({0x04, 0x07, 0x01}), std::nullopt},
+      {"mode code 06 (none on the radio) dropped", reply({0x04, 0x06, 0x01}), std::nullopt},
+      {"selected VFO's frequency", reply({0x25, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00}),
+       Frequency{14'074'000, VfoSlot::Selected}},
+      {"other VFO's frequency", reply({0x25, 0x01, 0x00, 0x20, 0x05, 0x07, 0x00}),
+       Frequency{7'052'000, VfoSlot::Unselected}},
+      {"VFO 02 dropped", reply({0x25, 0x02, 0x00, 0x20, 0x05, 0x07, 0x00}), std::nullopt},
+      {"other VFO's frequency out of range dropped",
+       reply({0x25, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}), std::nullopt},
+      {"selected VFO's mode with data on", reply({0x26, 0x00, 0x01, 0x01, 0x02}),
+       Mode{veltrona::Mode::Usb, 2, true, VfoSlot::Selected}},
+      {"other VFO in CW-R FIL2", reply({0x26, 0x01, 0x07, 0x00, 0x02}),
+       Mode{veltrona::Mode::CwR, 2, false, VfoSlot::Unselected}},
+      {"data flag 02 dropped", reply({0x26, 0x00, 0x03, 0x02, 0x01}), std::nullopt},
+      {"filter 4 in a 26 reply dropped", reply({0x26, 0x01, 0x01, 0x00, 0x04}), std::nullopt},
       {"short mode reply ignored", reply({0x04, 0x01}), std::nullopt},
-      {"unsolicited mode report", reply({0x01, 0x02, 0x01}), Mode{veltrona::Mode::Am, 1, false}},
+      {"unsolicited mode report", reply({0x01, 0x02, 0x01}),
+       Mode{veltrona::Mode::Am, 1, std::nullopt}},
       {"VFO A", reply({0x07, 0x00}), ActiveVfo{0}},
       {"VFO B", reply({0x07, 0x01}), ActiveVfo{1}},
       {"other VFO reply ignored", reply({0x07, 0xB0}), std::nullopt},
@@ -110,7 +120,6 @@ TEST(DecodeFrame, TurnsEachReplyIntoItsEvent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DecoderState state;
-    state.worker_data_mode = c.data_mode;
     const auto decoded = decode_frame(c.frame, state);
     ASSERT_EQ(decoded.has_value(), c.expected.has_value());
     if (decoded) {
@@ -190,6 +199,46 @@ TEST(ScopeReassembly, ASweepMissingADivisionIsDroppedAlone) {
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0].size(), 475u);
     EXPECT_EQ(next[0].front(), 0x02);
+  }
+}
+
+// Division 01 as the radio sends it: main scope, division 01 of 11, the mode, two frequencies
+// and the out-of-range flag. The sweep it starts carries what it said.
+TEST(ScopeReassembly, DivisionOneGivesTheSweepTheRadiosGeometry) {
+  struct Case {
+    std::string name;
+    Bytes header;  // after 27 00 00 01 11
+    std::optional<event::ScopeGeometry> expected;
+  };
+  const Case cases[] = {
+      {"centre 14.074 MHz, +-25 kHz",
+       {0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0x00, 0x50, 0x02, 0x00, 0x00, 0x00},
+       event::ScopeGeometry{false, 14'049'000, 14'099'000, 25'000, false}},
+      {"centre 7.100 MHz, +-5 kHz, out of range",
+       {0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00, 0x01},
+       event::ScopeGeometry{false, 7'095'000, 7'105'000, 5'000, true}},
+      {"fixed 7.000 to 7.300 MHz",
+       {0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x30, 0x07, 0x00, 0x00},
+       event::ScopeGeometry{true, 7'000'000, 7'300'000, 0, false}},
+      {"fixed edges the wrong way round",
+       {0x01, 0x00, 0x00, 0x30, 0x07, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00},
+       std::nullopt},
+      {"unknown mode 04",
+       {0x04, 0x00, 0x40, 0x07, 0x14, 0x00, 0x00, 0x50, 0x02, 0x00, 0x00, 0x00},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecoderState state;
+    Bytes first{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x00, 0x00, 0x01, 0x11};
+    first.insert(first.end(), c.header.begin(), c.header.end());
+    first.push_back(0xFD);
+    EXPECT_FALSE(decode_frame(first, state));
+    std::optional<LinkEvent> last;
+    for (const std::uint8_t d : DIVISIONS)
+      last = decode_frame(division(d, d == 0x11 ? 25 : 50, d), state);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(std::get<event::Scope>(*last).geometry, c.expected);
   }
 }
 

@@ -641,7 +641,7 @@ TEST(FrameDamage, TheKeptPictureAlwaysEqualsAWholeRedraw) {
     app.status_text = "Liaison série perdue : Input/output error";
     step("status text");
     app.s_meter = 140;
-    app.frequency = 7'100'000;
+    app.vfo().frequency = 7'100'000;
     step("readings");
     ui.move_mouse(ImVec2(650, 850));
     step("pointer over the main panel");

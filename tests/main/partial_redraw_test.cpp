@@ -130,7 +130,7 @@ struct Scene {
     if (--frames_left <= 0) step = Step::Done;
     switch (step) {
       case Step::Connecting:
-        if (app.connected() && app.frequency == radio->state().vfo[0].frequency_hz &&
+        if (app.connected() && app.vfo().frequency == radio->state().vfo[0].frequency_hz &&
             ++settled_frames >= 20)
           step = Step::Before;
         break;
@@ -144,7 +144,7 @@ struct Scene {
         step = Step::AwaitReport;
         break;
       case Step::AwaitReport:
-        if (app.frequency != reported_hz) break;
+        if (app.vfo().frequency != reported_hz) break;
         report_redraw = frame.redraw;
         drawn_whole_since_report = false;
         // No news from here on, so that the state settles and stays for the whole redraw.

@@ -75,7 +75,7 @@ void BM_FrameMainPanel(benchmark::State& state) {
   HeadlessContext ui;
   TempDir dir;
   veltrona::app::ControllerApp app(environment_in(dir.path()));
-  app.frequency = app.frequency_a = 14'074'000;
+  app.vfo().frequency = app.vfos[0].frequency = 14'074'000;
   app.s_meter = 140;
   const auto body = [&] { veltrona::gui::run_frame(app, ui.fonts()); };
   ui.settled_frame(body);
@@ -103,7 +103,7 @@ void BM_FrameMemoryWindowAndFiftyStations(benchmark::State& state) {
     }
   }
   veltrona::app::ControllerApp app(environment_in(dir.path()));
-  app.frequency = app.frequency_a = kBusiestScheduleFrequency;
+  app.vfo().frequency = app.vfos[0].frequency = kBusiestScheduleFrequency;
   app.refresh_station_lists();
   if (app.nearby_stations.size() < kStationRows) {
     state.SkipWithError("fewer than 50 stations near the busiest frequency");

@@ -133,34 +133,26 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
   // Without a radio a set cannot happen: it is refused, not kept for the next connection.
   if (!app.connected()) return catserver::kTimedOut;
   // The radio's keyer sends only in CW; in any other mode the radio refuses the message.
-  if (std::holds_alternative<set::Morse>(change) && app.mode != Mode::Cw)
+  if (std::holds_alternative<set::Morse>(change) && app.vfo().mode != Mode::Cw)
     return catserver::kRejected;
-  const bool on_a = app.active_vfo == 0;
   struct Visitor {
     ControllerApp& app;
     catserver::ClientId client;
-    bool on_a;
     void operator()(const set::Frequency& f) const {
       app.set_frequency(static_cast<std::int64_t>(f.hz));
     }
     void operator()(const set::ModeAndData& m) const {
       app.last_user_action = Clock::now();
-      app.mode = m.mode;
-      (on_a ? app.mode_a : app.mode_b) = m.mode;
-      if (m.filter) {
-        app.filter = *m.filter;
-        (on_a ? app.filter_a : app.filter_b) = *m.filter;
-      }
-      app.is_data_mode = m.data;
-      (on_a ? app.is_data_mode_a : app.is_data_mode_b) = m.data;
-      app.send_command(comm::command::SetMode{app.mode, app.filter});
-      app.send_command(comm::command::SetDataMode{app.is_data_mode});
+      VfoState& vfo = app.vfo();
+      vfo.mode = m.mode;
+      if (m.filter) vfo.filter = *m.filter;
+      vfo.data_mode = m.data && takes_data_mode(m.mode);
+      app.send_vfo_mode();
     }
     void operator()(const set::Vfo& v) const {
       if (!v.vfo || *v.vfo == app.active_vfo) return;
       app.last_user_action = Clock::now();
       app.active_vfo = *v.vfo;
-      app.derive_active_vfo();
       app.send_command(comm::command::SelectVfo{*v.vfo});
     }
     void operator()(const set::Split& s) const {
@@ -208,16 +200,16 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
     // The other VFO is set where it is, without selecting it.
     void operator()(const set::SplitFrequency& f) const {
       app.last_user_action = Clock::now();
-      (on_a ? app.frequency_b : app.frequency_a) = f.hz;
+      app.other_vfo().frequency = f.hz;
       app.send_command(comm::command::SetOtherVfoFrequency{f.hz});
     }
     void operator()(const set::SplitMode& m) const {
       app.last_user_action = Clock::now();
-      (on_a ? app.mode_b : app.mode_a) = m.mode;
-      (on_a ? app.is_data_mode_b : app.is_data_mode_a) = m.data;
-      std::uint8_t& filter = on_a ? app.filter_b : app.filter_a;
-      if (m.filter) filter = *m.filter;
-      app.send_command(comm::command::SetOtherVfoMode{m.mode, m.data, filter});
+      VfoState& other = app.other_vfo();
+      other.mode = m.mode;
+      other.data_mode = m.data && takes_data_mode(m.mode);
+      if (m.filter) other.filter = *m.filter;
+      app.send_command(comm::command::SetOtherVfoMode{other.mode, other.data_mode, other.filter});
     }
     void operator()(const set::Offset& o) const {
       app.cat.rit_offset = o.hz;
@@ -227,7 +219,7 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
     // Checked and cut as the CW window's messages are.
     void operator()(const set::Morse& m) const { (void)send_cw_message(app, m.text); }
   };
-  std::visit(Visitor{app, client, on_a}, change);
+  std::visit(Visitor{app, client}, change);
   return catserver::kOk;
 }
 
@@ -235,16 +227,15 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
 
 catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   catserver::CatSnapshot s;
-  s.frequency_a = app.frequency_a;
-  s.frequency_b = app.frequency_b;
+  s.frequency_a = app.vfos[0].frequency;
+  s.frequency_b = app.vfos[1].frequency;
   s.active_vfo = app.active_vfo;
-  s.mode = app.mode;
-  s.filter = app.filter;
-  s.data_mode = app.is_data_mode;
-  const bool on_a = app.active_vfo == 0;
-  s.other_mode = on_a ? app.mode_b : app.mode_a;
-  s.other_filter = on_a ? app.filter_b : app.filter_a;
-  s.other_data_mode = on_a ? app.is_data_mode_b : app.is_data_mode_a;
+  s.mode = app.vfo().mode;
+  s.filter = app.vfo().filter;
+  s.data_mode = app.vfo().data_mode;
+  s.other_mode = app.other_vfo().mode;
+  s.other_filter = app.other_vfo().filter;
+  s.other_data_mode = app.other_vfo().data_mode;
   s.rit_offset = app.cat.rit_offset;
   s.tuning_step = app.vfo_step;
   s.switches[static_cast<std::size_t>(CatSwitch::Rit)] = app.cat.rit_on;

@@ -79,7 +79,6 @@ ControllerApp::ControllerApp(AppEnvironment env)
       opened ? database.read_settings() : Result<database::SettingsMap>(fail(store.reason));
   const std::vector<std::string> ignored =
       apply_settings(*this, stored ? *stored : database::SettingsMap(), fallback_port);
-  derive_active_vfo();
   eibi_source = environment.eibi_server.source;
   if (stored) {
     if (const auto source = stored->find(kEibiSourceKey); source != stored->end())
@@ -154,14 +153,6 @@ void ControllerApp::tell_of_an_exit_that_lost_changes() {
   status_is_error = true;
 }
 
-void ControllerApp::derive_active_vfo() {
-  const bool on_a = active_vfo == 0;
-  frequency = on_a ? frequency_a : frequency_b;
-  mode = on_a ? mode_a : mode_b;
-  filter = on_a ? filter_a : filter_b;
-  is_data_mode = on_a ? is_data_mode_a : is_data_mode_b;
-}
-
 void ControllerApp::send_command(const comm::RadioCommand& command) {
   if (link.connected && link.command_sender) (void)link.command_sender->send(command);
 }
@@ -170,9 +161,8 @@ void ControllerApp::set_frequency(std::int64_t requested_hz) {
   std::uint64_t hz = static_cast<std::uint64_t>(requested_hz);
   if (requested_hz < static_cast<std::int64_t>(kLowestFrequency + 1)) hz = kLowestFrequency;
   if (requested_hz > static_cast<std::int64_t>(kHighestFrequency)) hz = kHighestFrequency;
-  if (hz == frequency) return;
-  frequency = hz;
-  (active_vfo == 0 ? frequency_a : frequency_b) = hz;
+  if (hz == vfo().frequency) return;
+  vfo().frequency = hz;
   last_user_action = Clock::now();
   send_command(comm::command::SetFrequency{hz});
   refresh_station_lists();
@@ -180,35 +170,33 @@ void ControllerApp::set_frequency(std::int64_t requested_hz) {
 
 void ControllerApp::tune_to(std::uint64_t hz, Mode new_mode) {
   set_frequency(static_cast<std::int64_t>(hz));
-  mode = new_mode;
-  (active_vfo == 0 ? mode_a : mode_b) = new_mode;
+  vfo().mode = new_mode;
+  if (!takes_data_mode(new_mode)) vfo().data_mode = false;
   last_user_action = Clock::now();
-  send_command(comm::command::SetMode{new_mode, filter});
-  send_command(comm::command::SetDataMode{is_data_mode});
+  send_vfo_mode();
   refresh_station_lists();
+}
+
+void ControllerApp::send_vfo_mode() {
+  const VfoState& selected = vfo();
+  send_command(comm::command::SetMode{selected.mode, selected.filter});
+  if (takes_data_mode(selected.mode))
+    send_command(comm::command::SetDataMode{selected.data_mode, selected.filter});
 }
 
 void ControllerApp::apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t new_filter,
                                  bool data, std::uint8_t new_preamp) {
-  frequency = hz;
-  mode = new_mode;
-  filter = new_filter;
-  is_data_mode = data;
-  if (active_vfo == 0) {
-    frequency_a = hz, mode_a = new_mode, filter_a = new_filter, is_data_mode_a = data;
-  } else {
-    frequency_b = hz, mode_b = new_mode, filter_b = new_filter, is_data_mode_b = data;
-  }
+  vfo() = VfoState{hz, new_mode, new_filter, data && takes_data_mode(new_mode)};
   preamp = new_preamp;
   last_user_action = Clock::now();
   send_command(comm::command::SetFrequency{hz});
-  send_command(comm::command::SetMode{new_mode, new_filter});
-  send_command(comm::command::SetDataMode{data});
+  send_vfo_mode();
   send_command(comm::command::SetPreamp{new_preamp});
   refresh_station_lists();
 }
 
 void ControllerApp::refresh_station_lists() {
+  const std::uint64_t frequency = vfo().frequency;
   station_results = lookups.search_stations(station_search, frequency);
   // Counted only when the list is full, which it seldom is.
   station_results_total = station_results.size() < database::kSearchLimit
@@ -257,13 +245,14 @@ void ControllerApp::open_web_search(std::string_view name, std::uint64_t frequen
 comm::RadioSnapshot ControllerApp::radio_snapshot() const {
   comm::RadioSnapshot s;
   static_cast<comm::RadioControls&>(s) = *this;
-  s.frequency_a = frequency_a, s.frequency_b = frequency_b;
-  s.mode_a = mode_a, s.mode_b = mode_b;
-  s.filter_a = filter_a, s.filter_b = filter_b;
-  s.is_data_mode_a = is_data_mode_a, s.is_data_mode_b = is_data_mode_b;
+  s.vfos = vfos;
   s.active_vfo = active_vfo;
   s.scope_enabled = scope.scope_enabled;
   return s;
+}
+
+std::vector<comm::RadioCommand> ControllerApp::opening_commands() const {
+  return comm::connect_commands(radio_snapshot(), apply_settings_at_connect);
 }
 
 void ControllerApp::note_connected() {
@@ -289,8 +278,9 @@ const std::string& ControllerApp::status_tooltip() const {
 }
 
 Status ControllerApp::start_link() {
+  link.radio_address = civ_address;
   Status started =
-      comm::start_link(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
+      comm::start_link(link, port_name, baud_rate, opening_commands(), environment.repaint);
   if (started) note_connected();
   return started;
 }
@@ -317,9 +307,14 @@ void ControllerApp::refresh_ports() {
 }
 
 Status ControllerApp::power_on() {
+  link.radio_address = civ_address;
   Status started =
-      comm::power_on(link, port_name, baud_rate, radio_snapshot(), environment.repaint);
-  if (started) note_connected();
+      comm::power_on(link, port_name, baud_rate, opening_commands(), environment.repaint);
+  if (started) {
+    show_comm_window = false;
+    // Until the radio has booted and answers (the link then says it is established).
+    set_status("Allumage de la radio…", false);
+  }
   return started;
 }
 

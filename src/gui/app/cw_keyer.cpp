@@ -22,7 +22,7 @@ Status send_cw_message(ControllerApp& app, std::string_view text) {
   auto frames = comm::cw_message_frames(text);
   if (!frames) return told(app, fail(frames.error()), {});
   if (!app.connected()) return told(app, fail("Radio non connectée : rien n'est envoyé"), {});
-  if (app.mode != Mode::Cw)
+  if (app.vfo().mode != Mode::Cw)
     return told(app, fail("La radio n'envoie ses messages CW qu'en mode CW : choisissez CW"), {});
   for (std::string& frame : *frames)
     app.send_command(comm::command::SendMorse{std::move(frame)});

@@ -4,7 +4,6 @@
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/reconnection.hpp"
 
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -27,7 +26,13 @@ template <class Event>
 constexpr bool kAlwaysApplied =
     std::is_same_v<Event, ev::Meter> || std::is_same_v<Event, ev::Transmitting> ||
     std::is_same_v<Event, ev::Scope> || std::is_same_v<Event, ev::LinkLost> ||
-    std::is_same_v<Event, ev::GuardianUnavailable>;
+    std::is_same_v<Event, ev::GuardianUnavailable> || std::is_same_v<Event, ev::Refused> ||
+    std::is_same_v<Event, ev::Awake>;
+
+// The VFO a report names: the radio's selected one, or the other one.
+VfoState& vfo_reported(ControllerApp& app, comm::VfoSlot slot) {
+  return slot == comm::VfoSlot::Selected ? app.vfo() : app.other_vfo();
+}
 
 // Stores `value` and tells whether the field held something else before.
 template <class Field, class Value>
@@ -44,32 +49,24 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
   const bool held_off = now - app.last_user_action < kHoldOff;
   EventEffect effect;
   bool& changed = effect.shown_change;
-  const bool on_a = app.active_vfo == 0;
   std::visit(
       [&](auto&& news) {
         using Event = std::decay_t<decltype(news)>;
         if (held_off && !kAlwaysApplied<Event>) return;
         Overloaded{
             [&](ev::Frequency& e) {
-              changed |= assign(app.frequency, e.hz);
-              changed |= assign(on_a ? app.frequency_a : app.frequency_b, e.hz);
-              effect.frequency_report = true;
+              changed |= assign(vfo_reported(app, e.vfo).frequency, e.hz);
+              // The other VFO's frequency is not what the station lists follow.
+              effect.frequency_report |= e.vfo == comm::VfoSlot::Selected;
             },
             [&](ev::Mode& e) {
-              changed |= assign(app.mode, e.mode);
-              changed |= assign(app.filter, e.filter);
-              changed |= assign(app.is_data_mode, e.data);
-              changed |= assign(on_a ? app.mode_a : app.mode_b, e.mode);
-              changed |= assign(on_a ? app.filter_a : app.filter_b, e.filter);
-              changed |= assign(on_a ? app.is_data_mode_a : app.is_data_mode_b, e.data);
+              VfoState& vfo = vfo_reported(app, e.vfo);
+              changed |= assign(vfo.mode, e.mode);
+              changed |= assign(vfo.filter, e.filter);
+              if (e.data) changed |= assign(vfo.data_mode, *e.data);
             },
             [&](ev::ActiveVfo& e) {
-              const auto shown =
-                  std::tuple(app.active_vfo, app.frequency, app.mode, app.filter, app.is_data_mode);
-              app.active_vfo = e.vfo;
-              app.derive_active_vfo();
-              changed |= shown != std::tuple(app.active_vfo, app.frequency, app.mode, app.filter,
-                                             app.is_data_mode);
+              changed |= assign(app.active_vfo, e.vfo == 0 ? std::uint8_t{0} : std::uint8_t{1});
             },
             [&](ev::Meter& e) {
               for (const auto& [kind, reading] : kMeterReadings) {
@@ -88,6 +85,13 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
               changed |= comm::control_value(app, row) != before;
             },
             [&](ev::Scope& e) {
+              if (e.geometry) {
+                changed |= assign(app.scope_geometry, e.geometry);
+                // The span box shows the radio's own span.
+                const std::uint64_t span = 2ull * e.geometry->half_span_hz;
+                if (!e.geometry->fixed && scope::kSpanRange.holds(span))
+                  changed |= assign(app.scope.scope_span, static_cast<std::uint32_t>(span));
+              }
               scope::push_sweep(app.scope, e.sweep);
               // The sweep is on screen only in the scope window; the history takes it anyway.
               changed |= app.scope.scope_show_window;
@@ -97,6 +101,15 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
                                 ") : un arrêt brutal du programme en émission ne serait pas "
                                 "rattrapé";
               app.status_is_error = true;
+              changed = true;
+            },
+            [&](ev::Refused& e) {
+              app.status_text = "La radio a refusé : " + e.what;
+              app.status_is_error = true;
+              changed = true;
+            },
+            [&](ev::Awake&) {
+              app.note_connected();
               changed = true;
             },
             [&](ev::LinkLost& e) {

@@ -62,10 +62,10 @@ bool store_memory_form(ControllerApp& app) {
 }
 
 void capture_live_state(ControllerApp& app) {
-  app.memory_form_frequency = mhz_six_decimals(app.frequency);
-  app.memory_form_mode = app.mode;
-  app.memory_form_is_data = app.is_data_mode;
-  app.memory_form_filter = app.filter;
+  app.memory_form_frequency = mhz_six_decimals(app.vfo().frequency);
+  app.memory_form_mode = app.vfo().mode;
+  app.memory_form_is_data = app.vfo().data_mode;
+  app.memory_form_filter = app.vfo().filter;
   app.memory_form_preamp = app.preamp;
 }
 

@@ -1,6 +1,8 @@
 // The front panel's actions on the record.
 #include "veltrona/app/panel_actions.hpp"
 
+#include <utility>
+
 namespace veltrona::app {
 
 namespace {
@@ -11,50 +13,25 @@ void touched(ControllerApp& app) {
   app.last_user_action = Clock::now();
 }
 
-Mode& active_mode(ControllerApp& app) {
-  return app.active_vfo == 0 ? app.mode_a : app.mode_b;
-}
-std::uint8_t& active_filter(ControllerApp& app) {
-  return app.active_vfo == 0 ? app.filter_a : app.filter_b;
-}
-bool& active_data_mode(ControllerApp& app) {
-  return app.active_vfo == 0 ? app.is_data_mode_a : app.is_data_mode_b;
-}
-
-void send_mode_and_data(ControllerApp& app) {
-  app.send_command(cmd::SetMode{app.mode, app.filter});
-  app.send_command(cmd::SetDataMode{app.is_data_mode});
-}
-
 }  // namespace
 
 void activate_vfo(ControllerApp& app, std::uint8_t vfo) {
   touched(app);
   app.active_vfo = vfo == 0 ? 0 : 1;
-  app.derive_active_vfo();
   app.send_command(cmd::SelectVfo{app.active_vfo});
 }
 
 void swap_vfo(ControllerApp& app) {
   touched(app);
-  app.active_vfo = app.active_vfo == 0 ? 1 : 0;
-  app.derive_active_vfo();
+  // The radio exchanges the two VFOs' contents and keeps the same one selected.
+  std::swap(app.vfos[0], app.vfos[1]);
   app.send_command(cmd::SwapVfo{});
 }
 
 void equalize_vfo(ControllerApp& app) {
   touched(app);
-  if (app.active_vfo == 0) {
-    app.frequency_b = app.frequency_a;
-    app.mode_b = app.mode_a;
-    app.filter_b = app.filter_a;
-    app.is_data_mode_b = app.is_data_mode_a;
-  } else {
-    app.frequency_a = app.frequency_b;
-    app.mode_a = app.mode_b;
-    app.filter_a = app.filter_b;
-    app.is_data_mode_a = app.is_data_mode_b;
-  }
+  // The radio copies the selected VFO into the other one.
+  app.other_vfo() = app.vfo();
   app.send_command(cmd::EqualizeVfo{});
 }
 
@@ -66,23 +43,23 @@ void toggle_split(ControllerApp& app) {
 
 void select_mode(ControllerApp& app, Mode mode) {
   touched(app);
-  app.mode = mode;
-  active_mode(app) = mode;
-  send_mode_and_data(app);
+  app.vfo().mode = mode;
+  // The radio has no data mode in CW or RTTY: it would refuse the flag.
+  if (!takes_data_mode(mode)) app.vfo().data_mode = false;
+  app.send_vfo_mode();
 }
 
 void select_filter(ControllerApp& app, std::uint8_t filter) {
   touched(app);
-  app.filter = filter;
-  active_filter(app) = filter;
-  send_mode_and_data(app);
+  app.vfo().filter = filter;
+  app.send_vfo_mode();
 }
 
 void toggle_data_mode(ControllerApp& app) {
   touched(app);
-  app.is_data_mode = !app.is_data_mode;
-  active_data_mode(app) = app.is_data_mode;
-  app.send_command(cmd::SetDataMode{app.is_data_mode});
+  VfoState& vfo = app.vfo();
+  vfo.data_mode = !vfo.data_mode;
+  app.send_command(cmd::SetDataMode{vfo.data_mode, vfo.filter});
 }
 
 void select_preamp(ControllerApp& app, std::uint8_t preamp) {

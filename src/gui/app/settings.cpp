@@ -4,6 +4,7 @@
 #include "veltrona/app/settings.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string>
 #include <utility>
@@ -59,6 +60,21 @@ class StoredSettings {
     return text ? mode_from_text(*text).value_or(Mode::Usb) : fallback;
   }
 
+  // Two hexadecimal digits, as the radio's menu shows the address; 00 (everyone) and E0 and up
+  // (controllers) are no radio's.
+  std::uint8_t civ_address(const std::string& key, std::uint8_t fallback) {
+    const std::string* text = find(key);
+    if (!text) return fallback;
+    unsigned value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value, 16);
+    if (error == std::errc{} && stop == end && !text->empty() && text->size() <= 2 &&
+        is_radio_address(value))
+      return static_cast<std::uint8_t>(value);
+    ignore(key, *text);
+    return fallback;
+  }
+
   // A text longer than any real one is not believed either.
   std::string text(const std::string& key, const std::string& fallback) {
     const std::string* stored = find(key);
@@ -87,6 +103,13 @@ std::string flag_text(bool value) {
 }
 
 }  // namespace
+
+std::string civ_address_text(std::uint8_t address) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[address >> 4], kDigits[address & 0x0F]};
+}
+
+namespace {}  // namespace
 
 std::vector<std::string> apply_settings(ControllerApp& app, const database::SettingsMap& stored_map,
                                         const std::string& fallback_port) {
@@ -125,17 +148,19 @@ std::vector<std::string> apply_settings(ControllerApp& app, const database::Sett
 
   app.tx_lock = stored.flag("tx_lock", false);
   app.active_vfo = stored.number<std::uint8_t>("active_vfo", 0, kVfoRange);
-  app.frequency_a = stored.number<std::uint64_t>("frequency_a", frequency, kFrequencyRange);
-  app.frequency_b = stored.number<std::uint64_t>("frequency_b", frequency, kFrequencyRange);
-  app.mode_a = stored.mode("mode_a", mode);
-  app.mode_b = stored.mode("mode_b", mode);
-  app.filter_a = stored.number<std::uint8_t>("filter_a", filter, kFilterRange);
-  app.filter_b = stored.number<std::uint8_t>("filter_b", filter, kFilterRange);
-  app.is_data_mode_a = stored.flag("is_data_mode_a", is_data_mode);
-  app.is_data_mode_b = stored.flag("is_data_mode_b", is_data_mode);
+  app.vfos[0].frequency = stored.number<std::uint64_t>("frequency_a", frequency, kFrequencyRange);
+  app.vfos[1].frequency = stored.number<std::uint64_t>("frequency_b", frequency, kFrequencyRange);
+  app.vfos[0].mode = stored.mode("mode_a", mode);
+  app.vfos[1].mode = stored.mode("mode_b", mode);
+  app.vfos[0].filter = stored.number<std::uint8_t>("filter_a", filter, kFilterRange);
+  app.vfos[1].filter = stored.number<std::uint8_t>("filter_b", filter, kFilterRange);
+  app.vfos[0].data_mode = stored.flag("is_data_mode_a", is_data_mode);
+  app.vfos[1].data_mode = stored.flag("is_data_mode_b", is_data_mode);
   app.tx_timeout_seconds = stored.number<std::uint32_t>(
       "tx_timeout_seconds", kDefaultTransmitTimeOut, kTransmitTimeOutRange);
   app.reconnection.enabled = stored.flag("auto_reconnect", true);
+  app.apply_settings_at_connect = stored.flag("apply_settings_at_connect", false);
+  app.civ_address = stored.civ_address("civ_address", comm::TRANSCEIVER_ADDRESS);
   return std::move(stored).ignored();
 }
 
@@ -157,10 +182,10 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
   const database::SettingsBatch own = {
       {"port_name", app.port_name},
       {"baud_rate", number(app.baud_rate)},
-      {"frequency", number(app.frequency)},
-      {"mode", mode(app.mode)},
-      {"filter", number(app.filter)},
-      {"is_data_mode", flag_text(app.is_data_mode)},
+      {"frequency", number(app.vfo().frequency)},
+      {"mode", mode(app.vfo().mode)},
+      {"filter", number(app.vfo().filter)},
+      {"is_data_mode", flag_text(app.vfo().data_mode)},
       {"vfo_step", number(app.vfo_step)},
       {"scope_show_window", flag_text(record.scope_show_window)},
       {"scope_enabled", flag_text(record.scope_enabled)},
@@ -172,16 +197,18 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"scope_waterfall_height", number(record.scope_waterfall_height)},
       {"tx_lock", flag_text(app.tx_lock)},
       {"active_vfo", number(app.active_vfo)},
-      {"frequency_a", number(app.frequency_a)},
-      {"frequency_b", number(app.frequency_b)},
-      {"mode_a", mode(app.mode_a)},
-      {"mode_b", mode(app.mode_b)},
-      {"filter_a", number(app.filter_a)},
-      {"filter_b", number(app.filter_b)},
-      {"is_data_mode_a", flag_text(app.is_data_mode_a)},
-      {"is_data_mode_b", flag_text(app.is_data_mode_b)},
+      {"frequency_a", number(app.vfos[0].frequency)},
+      {"frequency_b", number(app.vfos[1].frequency)},
+      {"mode_a", mode(app.vfos[0].mode)},
+      {"mode_b", mode(app.vfos[1].mode)},
+      {"filter_a", number(app.vfos[0].filter)},
+      {"filter_b", number(app.vfos[1].filter)},
+      {"is_data_mode_a", flag_text(app.vfos[0].data_mode)},
+      {"is_data_mode_b", flag_text(app.vfos[1].data_mode)},
       {"tx_timeout_seconds", number(app.tx_timeout_seconds)},
       {"auto_reconnect", flag_text(app.reconnection.enabled)},
+      {"apply_settings_at_connect", flag_text(app.apply_settings_at_connect)},
+      {"civ_address", civ_address_text(app.civ_address)},
   };
   database::SettingsBatch pairs;
   pairs.reserve(own.size() + comm::RADIO_CONTROLS.size());

@@ -58,9 +58,8 @@ void apply_imported_settings(ControllerApp& app, const database::SettingsBatch& 
   apply_settings(app, merged, app.port_name);
   app.scope.scope_waterfall_width = width;
   app.scope.scope_waterfall_height = height;
-  app.frequency_a = clamped(app.frequency_a);
-  app.frequency_b = clamped(app.frequency_b);
-  app.derive_active_vfo();
+  app.vfos[0].frequency = clamped(app.vfos[0].frequency);
+  app.vfos[1].frequency = clamped(app.vfos[1].frequency);
   scope::recolour(app.scope);
   app.last_user_action = Clock::now();
 

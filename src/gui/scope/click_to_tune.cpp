@@ -1,6 +1,7 @@
 // The frequency a click on the waterfall stands for.
 #include "veltrona/scope/click_to_tune.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,16 @@ std::uint64_t waterfall_click_target(std::uint64_t frequency, std::uint32_t span
   constexpr double kBeyondRange = 18446744073709551616.0;
   if (target >= kBeyondRange) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(target);
+}
+
+std::uint64_t scope_click_target(std::uint64_t lowest_hz, std::uint64_t highest_hz,
+                                 float fraction) {
+  if (highest_hz <= lowest_hz) return lowest_hz;
+  const double share =
+      std::isnan(fraction) ? 0.0 : std::clamp(static_cast<double>(fraction), 0.0, 1.0);
+  const double hz =
+      static_cast<double>(lowest_hz) + static_cast<double>(highest_hz - lowest_hz) * share;
+  return static_cast<std::uint64_t>(std::llround(hz / 10.0)) * 10;
 }
 
 }  // namespace veltrona::scope

@@ -47,8 +47,10 @@ void handle_tuning_shortcuts(app::ControllerApp& app) {
   app.environment.repaint.request_repaint_after(std::chrono::milliseconds(150));
 
   const float wheel = ImGui::GetIO().MouseWheel;
-  if (wheel > 0.0f) app.set_frequency(static_cast<std::int64_t>(app.frequency + app.vfo_step));
-  if (wheel < 0.0f) app.set_frequency(static_cast<std::int64_t>(app.frequency - app.vfo_step));
+  if (wheel > 0.0f)
+    app.set_frequency(static_cast<std::int64_t>(app.vfo().frequency + app.vfo_step));
+  if (wheel < 0.0f)
+    app.set_frequency(static_cast<std::int64_t>(app.vfo().frequency - app.vfo_step));
 
   if (!keyboard_is_free()) return;
   const std::uint64_t step_at_start = app.vfo_step;
@@ -59,9 +61,9 @@ void handle_tuning_shortcuts(app::ControllerApp& app) {
   if (key_pressed(ImGuiKey_RightArrow) && on_ladder && rung != std::begin(kStepLadder))
     app.vfo_step = *(rung - 1);
   if (key_pressed(ImGuiKey_UpArrow))
-    app.set_frequency(static_cast<std::int64_t>(app.frequency + app.vfo_step));
+    app.set_frequency(static_cast<std::int64_t>(app.vfo().frequency + app.vfo_step));
   if (key_pressed(ImGuiKey_DownArrow))
-    app.set_frequency(static_cast<std::int64_t>(app.frequency - app.vfo_step));
+    app.set_frequency(static_cast<std::int64_t>(app.vfo().frequency - app.vfo_step));
 }
 
 }  // namespace veltrona::gui

@@ -4,6 +4,7 @@
 
 #include "app_fixture.hpp"
 #include "veltrona/app/cat_service.hpp"
+#include "veltrona/app/settings.hpp"
 #include "veltrona/files.hpp"
 
 namespace veltrona::testing {
@@ -73,7 +74,7 @@ TEST(CatChoice, TheSettingsTableIsLeftAlone) {
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto settings = db.load_settings();
-  EXPECT_EQ(settings.size(), 45u);
+  EXPECT_EQ(settings.size(), app::kSettingsCount);
   for (const auto& [key, value] : settings)
     EXPECT_EQ(key.find("cat"), std::string::npos) << key;
   EXPECT_EQ(app::load_cat_choice(dir / "cat_server.txt").port, 4650);

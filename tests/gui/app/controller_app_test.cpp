@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app_fixture.hpp"
+#include "veltrona/app/settings.hpp"
 #include "veltrona/files.hpp"
 
 namespace veltrona::testing {
@@ -18,12 +19,12 @@ TEST(ControllerAppStart, EmptyDirectoryAndNoPortGivesTheDefaults) {
   ControllerApp app(environment_in(dir));
   EXPECT_EQ(app.port_name, "COM3");
   EXPECT_EQ(app.baud_rate, 115200u);
-  EXPECT_EQ(app.frequency_a, 14'074'000u);
-  EXPECT_EQ(app.frequency_b, 14'074'000u);
-  EXPECT_EQ(app.frequency, 14'074'000u);
-  EXPECT_EQ(app.mode, Mode::Usb);
-  EXPECT_EQ(app.filter, 1);
-  EXPECT_FALSE(app.is_data_mode);
+  EXPECT_EQ(app.vfos[0].frequency, 14'074'000u);
+  EXPECT_EQ(app.vfos[1].frequency, 14'074'000u);
+  EXPECT_EQ(app.vfo().frequency, 14'074'000u);
+  EXPECT_EQ(app.vfo().mode, Mode::Usb);
+  EXPECT_EQ(app.vfo().filter, 1);
+  EXPECT_FALSE(app.vfo().data_mode);
   EXPECT_EQ(app.vfo_step, 10u);
   EXPECT_EQ(app.af_gain, 60);
   EXPECT_EQ(app.rf_gain, 255);
@@ -54,12 +55,12 @@ TEST(ControllerAppStart, StartOnVfoBTakesTheActiveFieldsFromB) {
                        {"filter_b", "3"},
                        {"is_data_mode_b", "1"}});
   ControllerApp app(environment_in(dir));
-  EXPECT_EQ(app.frequency, 3'650'000u);
-  EXPECT_EQ(app.mode, Mode::Lsb);
-  EXPECT_EQ(app.filter, 3);
-  EXPECT_TRUE(app.is_data_mode);
-  EXPECT_EQ(app.frequency_a, 7'100'000u);
-  EXPECT_EQ(app.mode_a, Mode::Cw);
+  EXPECT_EQ(app.vfo().frequency, 3'650'000u);
+  EXPECT_EQ(app.vfo().mode, Mode::Lsb);
+  EXPECT_EQ(app.vfo().filter, 3);
+  EXPECT_TRUE(app.vfo().data_mode);
+  EXPECT_EQ(app.vfos[0].frequency, 7'100'000u);
+  EXPECT_EQ(app.vfos[0].mode, Mode::Cw);
 }
 
 TEST(ControllerAppFrequency, ClampsAndSendsOnlyChanges) {
@@ -75,8 +76,8 @@ TEST(ControllerAppFrequency, ClampsAndSendsOnlyChanges) {
     ControllerApp app(environment_in(dir));
     FakeLink link(app);
     app.set_frequency(c.requested);
-    EXPECT_EQ(app.frequency, c.stored) << c.requested;
-    EXPECT_EQ(app.frequency_a, c.stored) << c.requested;
+    EXPECT_EQ(app.vfo().frequency, c.stored) << c.requested;
+    EXPECT_EQ(app.vfos[0].frequency, c.stored) << c.requested;
     const auto sent = link.drain();
     ASSERT_EQ(sent.size(), 1u) << c.requested;
     EXPECT_EQ(std::get<cmd::SetFrequency>(sent[0]).hz, c.stored);
@@ -86,7 +87,7 @@ TEST(ControllerAppFrequency, ClampsAndSendsOnlyChanges) {
   ControllerApp app(environment_in(dir));
   FakeLink link(app);
   const auto before = app.last_user_action;
-  app.set_frequency(static_cast<std::int64_t>(app.frequency));
+  app.set_frequency(static_cast<std::int64_t>(app.vfo().frequency));
   EXPECT_TRUE(link.drain().empty());
   EXPECT_EQ(app.last_user_action, before);
 }
@@ -94,18 +95,17 @@ TEST(ControllerAppFrequency, ClampsAndSendsOnlyChanges) {
 TEST(ControllerAppFrequency, UnsignedStepBelowZeroLandsOnTheLowerLimit) {
   TempDir dir;
   ControllerApp app(environment_in(dir));
-  app.frequency = app.frequency_a = 40'000;
+  app.vfo().frequency = app.vfos[0].frequency = 40'000;
   app.vfo_step = 1'000'000;
-  app.set_frequency(static_cast<std::int64_t>(app.frequency - app.vfo_step));
-  EXPECT_EQ(app.frequency, 30'000u);
+  app.set_frequency(static_cast<std::int64_t>(app.vfo().frequency - app.vfo_step));
+  EXPECT_EQ(app.vfo().frequency, 30'000u);
 }
 
 TEST(ControllerAppCommands, TuneToAndApplyMemorySendInOrderWhileConnected) {
   TempDir dir;
   ControllerApp app(environment_in(dir));
   app.active_vfo = 1;
-  app.derive_active_vfo();
-  app.filter = app.filter_b = 2;
+  app.vfo().filter = app.vfos[1].filter = 2;
   FakeLink link(app);
 
   app.tune_to(9'900'000, Mode::Am);
@@ -115,9 +115,9 @@ TEST(ControllerAppCommands, TuneToAndApplyMemorySendInOrderWhileConnected) {
   EXPECT_EQ(std::get<cmd::SetMode>(sent[1]).mode, Mode::Am);
   EXPECT_EQ(std::get<cmd::SetMode>(sent[1]).filter, 2);
   EXPECT_FALSE(std::get<cmd::SetDataMode>(sent[2]).on);
-  EXPECT_EQ(app.frequency_b, 9'900'000u);
-  EXPECT_EQ(app.mode_b, Mode::Am);
-  EXPECT_EQ(app.frequency_a, 14'074'000u);
+  EXPECT_EQ(app.vfos[1].frequency, 9'900'000u);
+  EXPECT_EQ(app.vfos[1].mode, Mode::Am);
+  EXPECT_EQ(app.vfos[0].frequency, 14'074'000u);
 
   // Memories are not clamped.
   app.apply_memory(100'000'000, Mode::Fm, 3, true, 2);
@@ -127,9 +127,9 @@ TEST(ControllerAppCommands, TuneToAndApplyMemorySendInOrderWhileConnected) {
   EXPECT_EQ(std::get<cmd::SetMode>(sent[1]).filter, 3);
   EXPECT_TRUE(std::get<cmd::SetDataMode>(sent[2]).on);
   EXPECT_EQ(std::get<cmd::SetPreamp>(sent[3]).value, 2);
-  EXPECT_EQ(app.frequency, 100'000'000u);
-  EXPECT_EQ(app.filter_b, 3);
-  EXPECT_TRUE(app.is_data_mode_b);
+  EXPECT_EQ(app.vfo().frequency, 100'000'000u);
+  EXPECT_EQ(app.vfos[1].filter, 3);
+  EXPECT_TRUE(app.vfos[1].data_mode);
   EXPECT_EQ(app.preamp, 2);
 }
 
@@ -137,10 +137,10 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
   TempDir dir;
   ControllerApp app(environment_in(dir));
   // Every item away from its default, each level different from the others.
-  app.frequency_a = 7'100'000, app.frequency_b = 3'650'000;
-  app.mode_a = Mode::Cw, app.mode_b = Mode::Lsb;
-  app.filter_a = 2, app.filter_b = 3;
-  app.is_data_mode_a = true, app.is_data_mode_b = false;
+  app.vfos[0].frequency = 7'100'000, app.vfos[1].frequency = 3'650'000;
+  app.vfos[0].mode = Mode::Cw, app.vfos[1].mode = Mode::Lsb;
+  app.vfos[0].filter = 2, app.vfos[1].filter = 3;
+  app.vfos[0].data_mode = true, app.vfos[1].data_mode = false;
   app.active_vfo = 1;
   app.split_active = true;
   app.af_gain = 11, app.rf_gain = 22, app.squelch = 33, app.mic_gain = 44, app.rf_power = 55;
@@ -155,11 +155,11 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
       cmd::SelectVfo{0},
       cmd::SetFrequency{7'100'000},
       cmd::SetMode{Mode::Cw, 2},
-      cmd::SetDataMode{true},
+      cmd::SetDataMode{true, 2},
       cmd::SelectVfo{1},
       cmd::SetFrequency{3'650'000},
       cmd::SetMode{Mode::Lsb, 3},
-      cmd::SetDataMode{false},
+      cmd::SetDataMode{false, 3},
       cmd::SelectVfo{1},
       cmd::SetSplit{true},
       cmd::SetAfGain{11},
@@ -193,8 +193,8 @@ TEST(ControllerAppCommands, NothingIsSentWhileDisconnected) {
   app.tune_to(7'000'000, Mode::Lsb);
   app.apply_memory(5'000'000, Mode::Am, 1, false, 0);
   EXPECT_TRUE(link.drain().empty());
-  EXPECT_EQ(app.frequency, 5'000'000u);
-  EXPECT_EQ(app.mode, Mode::Am);
+  EXPECT_EQ(app.vfo().frequency, 5'000'000u);
+  EXPECT_EQ(app.vfo().mode, Mode::Am);
 }
 
 TEST(ControllerAppPersistence, ExitWritesEveryKeyAndTheHistory) {
@@ -203,14 +203,13 @@ TEST(ControllerAppPersistence, ExitWritesEveryKeyAndTheHistory) {
     ControllerApp app(environment_in(dir));
     scope::push_sweep(app.scope, std::vector<std::uint8_t>(475, 80));
     app.active_vfo = 1;
-    app.frequency_b = 3'700'000;
-    app.mode_b = Mode::Lsb;
-    app.derive_active_vfo();
+    app.vfos[1].frequency = 3'700'000;
+    app.vfos[1].mode = Mode::Lsb;
     ASSERT_TRUE(app.persist_settings());
   }
   const database::StationDatabase db(dir / "memories.db");
   const auto stored = db.load_settings();
-  EXPECT_EQ(stored.size(), 45u);
+  EXPECT_EQ(stored.size(), app::kSettingsCount);
   EXPECT_EQ(stored.at("frequency"), "3700000");
   EXPECT_EQ(stored.at("mode"), "LSB");
   EXPECT_EQ(stored.at("frequency_a"), "14074000");
@@ -219,7 +218,7 @@ TEST(ControllerAppPersistence, ExitWritesEveryKeyAndTheHistory) {
   EXPECT_EQ(history->size(), 475u);
 
   ControllerApp again(environment_in(dir));
-  EXPECT_EQ(again.frequency, 3'700'000u);
+  EXPECT_EQ(again.vfo().frequency, 3'700'000u);
   EXPECT_EQ(again.active_vfo, 1);
   EXPECT_EQ(again.scope.history.size(), 1u);
 }

@@ -54,21 +54,21 @@ TEST(LinkNews, SettingReportsAreDroppedDuringTheHoldOff) {
   linked.send(ev::AfGain{10});
   linked.send(ev::Mode{Mode::Cw, 2, true});
   EXPECT_FALSE(linked.frame_after_user_action(300ms)) << "dropped reports change nothing shown";
-  EXPECT_EQ(linked.app.frequency, 14'074'000u);
+  EXPECT_EQ(linked.app.vfo().frequency, 14'074'000u);
   EXPECT_EQ(linked.app.af_gain, 60);
-  EXPECT_EQ(linked.app.mode, Mode::Usb);
+  EXPECT_EQ(linked.app.vfo().mode, Mode::Usb);
 
   linked.send(ev::Frequency{7'090'000});
   linked.send(ev::Frequency{7'100'000});
   linked.send(ev::AfGain{10});
   linked.send(ev::Mode{Mode::Cw, 2, true});
   EXPECT_TRUE(linked.frame_after_user_action(600ms));
-  EXPECT_EQ(linked.app.frequency, 7'100'000u);
-  EXPECT_EQ(linked.app.frequency_a, 7'100'000u);
+  EXPECT_EQ(linked.app.vfo().frequency, 7'100'000u);
+  EXPECT_EQ(linked.app.vfos[0].frequency, 7'100'000u);
   EXPECT_EQ(linked.app.af_gain, 10);
-  EXPECT_EQ(linked.app.mode_a, Mode::Cw);
-  EXPECT_EQ(linked.app.filter, 2);
-  EXPECT_TRUE(linked.app.is_data_mode_a);
+  EXPECT_EQ(linked.app.vfos[0].mode, Mode::Cw);
+  EXPECT_EQ(linked.app.vfo().filter, 2);
+  EXPECT_TRUE(linked.app.vfos[0].data_mode);
   // The station lists follow the reported frequency.
   ASSERT_EQ(linked.app.nearby_stations.size(), 1u);
   EXPECT_EQ(linked.app.nearby_stations[0].station, "Radio Test");
@@ -96,23 +96,23 @@ TEST(LinkNews, ReadingsAreAppliedEvenDuringTheHoldOff) {
 
 TEST(LinkNews, ActiveVfoCopiesTheOtherSetWithoutRefreshingStations) {
   LinkedApp linked;
-  linked.app.frequency_b = 7'100'000;
-  linked.app.mode_b = Mode::Lsb;
-  linked.app.filter_b = 3;
+  linked.app.vfos[1].frequency = 7'100'000;
+  linked.app.vfos[1].mode = Mode::Lsb;
+  linked.app.vfos[1].filter = 3;
   linked.add_station(7'100'000, "Radio B");
   linked.send(ev::ActiveVfo{1});
   linked.frame_after_user_action(1s);
   EXPECT_EQ(linked.app.active_vfo, 1);
-  EXPECT_EQ(linked.app.frequency, 7'100'000u);
-  EXPECT_EQ(linked.app.mode, Mode::Lsb);
-  EXPECT_EQ(linked.app.filter, 3);
+  EXPECT_EQ(linked.app.vfo().frequency, 7'100'000u);
+  EXPECT_EQ(linked.app.vfo().mode, Mode::Lsb);
+  EXPECT_EQ(linked.app.vfo().filter, 3);
   EXPECT_TRUE(linked.app.nearby_stations.empty());
 
   // Later reports land in the B set.
   linked.send(ev::Frequency{7'105'000});
   linked.frame_after_user_action(1s);
-  EXPECT_EQ(linked.app.frequency_b, 7'105'000u);
-  EXPECT_EQ(linked.app.frequency_a, 14'074'000u);
+  EXPECT_EQ(linked.app.vfos[1].frequency, 7'105'000u);
+  EXPECT_EQ(linked.app.vfos[0].frequency, 14'074'000u);
 }
 
 TEST(LinkNews, LinkLostTearsTheLinkDownInTheSameFrame) {
@@ -170,7 +170,7 @@ TEST(LinkNews, OnlyNewsThatChangesWhatIsShownAsksForAFrame) {
   for (const Case& c : cases) {
     LinkedApp linked;
     linked.app.s_meter = 120;
-    linked.app.frequency_b = 7'000'000;
+    linked.app.vfos[1].frequency = 7'000'000;
     for (const comm::LinkEvent& event : c.events)
       linked.send(event);
     EXPECT_EQ(linked.frame_after_user_action(1s), c.changes) << c.what;

@@ -28,18 +28,24 @@ TEST(SettingsRead, EachValueTypeFollowsItsRule) {
       {{{"af_gain", "+"}}, [](auto& a) { return a.af_gain == 60; }, "lone plus"},
       {{{"baud_rate", "4294967296"}}, [](auto& a) { return a.baud_rate == 115200; }, "u32"},
       {{{"mode", "CW"}, {"mode_a", "usb"}},
-       [](auto& a) { return a.mode_a == Mode::Usb && a.mode_b == Mode::Cw; },
+       [](auto& a) { return a.vfos[0].mode == Mode::Usb && a.vfos[1].mode == Mode::Cw; },
        "lower case"},
-      {{{"mode", "CW"}, {"mode_a", "Usb"}}, [](auto& a) { return a.mode_a == Mode::Usb; }, "Usb"},
-      {{{"mode", "CW"}, {"mode_a", ""}}, [](auto& a) { return a.mode_a == Mode::Usb; }, "empty"},
-      {{{"mode", "FM"}}, [](auto& a) { return a.mode_a == Mode::Fm; }, "mode fallback"},
+      {{{"mode", "CW"}, {"mode_a", "Usb"}},
+       [](auto& a) { return a.vfos[0].mode == Mode::Usb; },
+       "Usb"},
+      {{{"mode", "CW"}, {"mode_a", ""}},
+       [](auto& a) { return a.vfos[0].mode == Mode::Usb; },
+       "empty"},
+      {{{"mode", "FM"}}, [](auto& a) { return a.vfos[0].mode == Mode::Fm; }, "mode fallback"},
       {{{"is_data_mode", "1"}, {"is_data_mode_b", "true"}},
-       [](auto& a) { return a.is_data_mode_a && !a.is_data_mode_b; },
+       [](auto& a) { return a.vfos[0].data_mode && !a.vfos[1].data_mode; },
        "true is not 1"},
       {{{"frequency", "7100000"}},
-       [](auto& a) { return a.frequency_a == 7'100'000 && a.frequency_b == 7'100'000; },
+       [](auto& a) { return a.vfos[0].frequency == 7'100'000 && a.vfos[1].frequency == 7'100'000; },
        "frequency fallback"},
-      {{{"filter", "7"}}, [](auto& a) { return a.filter_a == 1; }, "the radio has no filter 7"},
+      {{{"filter", "7"}},
+       [](auto& a) { return a.vfos[0].filter == 1; },
+       "the radio has no filter 7"},
       {{{"port_name", ""}}, [](auto& a) { return a.port_name.empty(); }, "empty port kept"},
       {{{"scope_waterfall_offset", "2.5e1"}},
        [](auto& a) { return a.scope.scope_waterfall_offset == 25.0f; },
@@ -79,18 +85,25 @@ TEST(SettingsRead, ValuesTheRadioCannotTakeFallBackToTheirDefaults) {
       {"agc", "0", [](auto& a) { return a.agc == 2; }},
       {"preamp", "3", [](auto& a) { return a.preamp == 0; }},
       {"active_vfo", "7", [](auto& a) { return a.active_vfo == 0; }},
-      {"frequency_a", "0", [](auto& a) { return a.frequency_a == 14'074'000; }},
-      {"frequency_b", "29999", [](auto& a) { return a.frequency_b == 14'074'000; }},
-      {"frequency_a", "74800001", [](auto& a) { return a.frequency_a == 14'074'000; }},
+      {"frequency_a", "0", [](auto& a) { return a.vfos[0].frequency == 14'074'000; }},
+      {"frequency_b", "29999", [](auto& a) { return a.vfos[1].frequency == 14'074'000; }},
+      {"frequency_a", "74800001", [](auto& a) { return a.vfos[0].frequency == 14'074'000; }},
       {"frequency", "999999999999",
-       [](auto& a) { return a.frequency_a == 14'074'000 && a.frequency_b == 14'074'000; }},
-      {"filter_b", "0", [](auto& a) { return a.filter_b == 1; }},
-      {"filter_a", "4", [](auto& a) { return a.filter_a == 1; }},
+       [](auto& a) {
+         return a.vfos[0].frequency == 14'074'000 && a.vfos[1].frequency == 14'074'000;
+       }},
+      {"filter_b", "0", [](auto& a) { return a.vfos[1].filter == 1; }},
+      {"filter_a", "4", [](auto& a) { return a.vfos[0].filter == 1; }},
       {"af_gain", "-5", [](auto& a) { return a.af_gain == 60; }},
       {"rf_gain", "abc", [](auto& a) { return a.rf_gain == 255; }},
       {"mic_gain", "", [](auto& a) { return a.mic_gain == 128; }},
       {"squelch", ten_megabytes, [](auto& a) { return a.squelch == 0; }},
       {"vfo_step", "0", [](auto& a) { return a.vfo_step == 10; }},
+      // No radio has the broadcast address or a controller's.
+      {"civ_address", "00", [](auto& a) { return a.civ_address == 0x94; }},
+      {"civ_address", "E0", [](auto& a) { return a.civ_address == 0x94; }},
+      {"civ_address", "1A2", [](auto& a) { return a.civ_address == 0x94; }},
+      {"civ_address", "zz", [](auto& a) { return a.civ_address == 0x94; }},
       {"scope_span", "0", [](auto& a) { return a.scope.scope_span == 50'000; }},
       {"scope_span", "4294967295", [](auto& a) { return a.scope.scope_span == 50'000; }},
       {"scope_waterfall_height", "0",
@@ -139,9 +152,9 @@ TEST(SettingsRead, ValuesAtTheEndsOfTheirRangesAreTaken) {
   EXPECT_EQ(app.agc, 1);
   EXPECT_EQ(app.preamp, 2);
   EXPECT_EQ(app.active_vfo, 1);
-  EXPECT_EQ(app.frequency_a, 30'000u);
-  EXPECT_EQ(app.frequency_b, 74'800'000u);
-  EXPECT_EQ(app.filter_a, 3);
+  EXPECT_EQ(app.vfos[0].frequency, 30'000u);
+  EXPECT_EQ(app.vfos[1].frequency, 74'800'000u);
+  EXPECT_EQ(app.vfos[0].filter, 3);
   EXPECT_EQ(app.scope.scope_span, 1'000'000u);
   EXPECT_EQ(app.scope.scope_waterfall_height, 1u);
   EXPECT_EQ(app.scope.scope_waterfall_offset, 150.0f);
@@ -159,7 +172,7 @@ TEST(SettingsRead, StartUpTellsTheIgnoredValuesInOneMessage) {
     EXPECT_EQ(app.status_text, "Réglages ignorés : frequency = 999999999999, agc = 9");
     EXPECT_TRUE(app.status_is_error);
     EXPECT_EQ(app.agc, 2);
-    EXPECT_EQ(app.frequency, 14'074'000u);
+    EXPECT_EQ(app.vfo().frequency, 14'074'000u);
     const auto burst = comm::resynchronisation_burst(app.radio_snapshot());
     EXPECT_EQ(burst[1], comm::RadioCommand(comm::command::SetFrequency{14'074'000}));
     ASSERT_TRUE(app.persist_settings().ok());
@@ -178,13 +191,13 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   TempDir dir;
   ControllerApp app(environment_in(dir));
   app.active_vfo = 1;
-  app.frequency_b = 21'074'000;
-  app.mode_b = Mode::Cw;
-  app.filter_b = 2;
-  app.is_data_mode_b = true;
-  app.derive_active_vfo();
+  app.vfos[1].frequency = 21'074'000;
+  app.vfos[1].mode = Mode::Cw;
+  app.vfos[1].filter = 2;
+  app.vfos[1].data_mode = true;
   app.scope.scope_waterfall_offset = 25.0f;
   app.scope.scope_waterfall_gain = 2.5f;
+  app.civ_address = 0x98;
 
   const auto batch = app::settings_batch(app);
   ASSERT_EQ(batch.size(), app::kSettingsCount);
@@ -206,12 +219,15 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   EXPECT_EQ(batch[42], (std::pair<std::string, std::string>{"is_data_mode_b", "1"}));
   // The transmit time-out, ten minutes unless the operator chose otherwise.
   EXPECT_EQ(batch[43], (std::pair<std::string, std::string>{"tx_timeout_seconds", "600"}));
+  // Connecting reads the radio unless the operator chose to apply the saved state; the radio's
+  // CI-V address is written as its menu shows it.
+  EXPECT_EQ(batch[44], (std::pair<std::string, std::string>{"apply_settings_at_connect", "0"}));
+  EXPECT_EQ(batch[45], (std::pair<std::string, std::string>{"civ_address", "98"}));
 
   // What is written reads back as the same record.
   database::SettingsMap stored(batch.begin(), batch.end());
   ControllerApp again(environment_in(dir));
   app::apply_settings(again, stored, "COM3");
-  again.derive_active_vfo();
   EXPECT_EQ(app::settings_batch(again), batch);
 }
 

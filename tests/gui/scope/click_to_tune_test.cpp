@@ -70,5 +70,29 @@ TEST(ClickToTune, OffsetIsWorkedOutInSinglePrecision) {
   }
 }
 
+// With the radio's own edges (centre ± span, or the fixed mode's edges): the frequency under
+// the pointer, to the nearest 10 Hz, the pointer held to the picture.
+TEST(ClickToTune, OnTheRadiosGeometryLandsUnderThePointer) {
+  struct Case {
+    const char* what;
+    std::uint64_t lowest, highest;
+    float fraction;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {
+      {"centre 14.074 MHz +-5 kHz, a quarter in", 14'069'000, 14'079'000, 0.25f, 14'071'500},
+      {"centre 14.074 MHz +-25 kHz, 0.8 in", 14'049'000, 14'099'000, 0.8f, 14'089'000},
+      {"fixed 7.000..7.300 MHz, a third in", 7'000'000, 7'300'000, 1.0f / 3.0f, 7'100'000},
+      {"to the nearest 10 Hz", 7'000'000, 7'000'100, 0.123f, 7'000'010},
+      {"left of the picture", 7'000'000, 7'300'000, -0.5f, 7'000'000},
+      {"right of the picture", 7'000'000, 7'300'000, 2.0f, 7'300'000},
+      {"an undefined fraction: the left edge", 7'000'000, 7'300'000, std::nanf(""), 7'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(scope_click_target(c.lowest, c.highest, c.fraction), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace veltrona::scope

@@ -141,11 +141,11 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
       journey.rigctl({"F", "7074000", "M", "PKTUSB", "2400", "S",  "1", "VFOB", "L", "AF", "0.5",
                       "L", "PREAMP",  "2", "L",      "ATT",  "20", "U", "NB",   "1"});
   EXPECT_TRUE(printed.empty()) << printed.front();
-  EXPECT_EQ(app.frequency, 7'074'000u);
-  EXPECT_EQ(app.frequency_a, 7'074'000u);
-  EXPECT_EQ(app.mode, Mode::Usb);
-  EXPECT_TRUE(app.is_data_mode);
-  EXPECT_EQ(app.filter, 2);
+  EXPECT_EQ(app.vfo().frequency, 7'074'000u);
+  EXPECT_EQ(app.vfos[0].frequency, 7'074'000u);
+  EXPECT_EQ(app.vfo().mode, Mode::Usb);
+  EXPECT_TRUE(app.vfo().data_mode);
+  EXPECT_EQ(app.vfo().filter, 2);
   EXPECT_TRUE(app.split_active);
   EXPECT_EQ(app.af_gain, 127);  // 0.5 of 255, cut as Hamlib's IC-7300 rig does
   EXPECT_EQ(app.preamp, 2);
@@ -177,7 +177,7 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
   // A turn of the radio's dial reaches the state, and the next read.
   app.last_user_action = app::Clock::now() - 1s;
   journey.radio->tune(7'076'000);
-  ASSERT_TRUE(journey.frames_until([&] { return app.frequency == 7'076'000; }));
+  ASSERT_TRUE(journey.frames_until([&] { return app.vfo().frequency == 7'076'000; }));
   EXPECT_EQ(journey.rigctl({"f"}), (std::vector<std::string>{"7076000"}));
 
   // Levels and meters by name, as rigctl lists them from the capabilities it read.
@@ -221,10 +221,10 @@ TEST(CatJourney, SplitGoesToTheOtherVfoAndNoOpenSwitchesTheRadiosVfo) {
   EXPECT_EQ(read[1], "PKTUSB");
   EXPECT_EQ(read[3], "1");
   EXPECT_EQ(read[4], "VFOB");
-  EXPECT_EQ(read[5], std::to_string(app.frequency_a));
+  EXPECT_EQ(read[5], std::to_string(app.vfos[0].frequency));
   EXPECT_EQ(app.active_vfo, 0);
-  EXPECT_EQ(app.frequency_b, 14'076'000u);
-  EXPECT_TRUE(app.is_data_mode_b);
+  EXPECT_EQ(app.vfos[1].frequency, 14'076'000u);
+  EXPECT_TRUE(app.vfos[1].data_mode);
   EXPECT_TRUE(app.split_active);
 
   EXPECT_TRUE(journey.frames_until([&] {
@@ -380,7 +380,7 @@ TEST(CatJourney, SetsAndDeparturesAreTakenInWithoutAFrame) {
     ASSERT_TRUE(client.send("F 7100000\n"));
     std::optional<std::string> answer;
     std::thread reader([&] { answer = client.line(); });
-    EXPECT_TRUE(news_until([&] { return app.frequency == 7'100'000u; }));
+    EXPECT_TRUE(news_until([&] { return app.vfo().frequency == 7'100'000u; }));
     reader.join();
     EXPECT_EQ(answer, "RPRT 0");
     EXPECT_TRUE(
@@ -423,7 +423,7 @@ TEST(CatJourney, TwoClientsAtOnceAndNothingMalformedReachesTheRadio) {
         std::string("F 999999999999999999999"), std::string("T 7"), std::string("L AF 2"),
         std::string("M PKTUSB"), std::string("U TUNER")})
     EXPECT_EQ(client.ask(line), "RPRT -1") << line.substr(0, 20);
-  EXPECT_EQ(client.ask("f"), std::to_string(app.frequency));
+  EXPECT_EQ(client.ask("f"), std::to_string(app.vfo().frequency));
   journey.ui.frames(3, journey.body());
   for (const auto& frame : journey.radio->received_frames()) {
     const Bytes command(frame.bytes.begin() + 4, frame.bytes.end() - 1);

@@ -216,8 +216,8 @@ TEST(ConnectionJourney, ARadioThatComesBackIsConnectedAgain) {
   EXPECT_FALSE(s.app.ptt_active);
   // Settled: what the display shows is what the radio holds.
   ASSERT_TRUE(
-      s.until([&] { return s.app.frequency == s.radio->state().active().frequency_hz; }, 5s))
-      << s.app.frequency << " " << s.radio->state().active().frequency_hz;
+      s.until([&] { return s.app.vfo().frequency == s.radio->state().active().frequency_hz; }, 5s))
+      << s.app.vfo().frequency << " " << s.radio->state().active().frequency_hz;
   const auto frames = s.radio->received_frames();
   EXPECT_FALSE(frames.empty());
   EXPECT_TRUE(std::none_of(frames.begin(), frames.end(), keyed_frame));

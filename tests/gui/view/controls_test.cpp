@@ -34,26 +34,30 @@ TEST(ModeButtons, ClickSendsModeWithTheActiveFilterThenData) {
     SCOPED_TRACE(c.button + std::string(c.active_vfo == 0 ? " on A" : " on B"));
     PanelScene scene;
     scene.connect();
-    scene.app.mode_a = scene.app.mode_b = Mode::Usb;
-    scene.app.filter_a = 1;
-    scene.app.filter_b = 2;
-    scene.app.is_data_mode_b = true;
+    scene.app.vfos[0].mode = scene.app.vfos[1].mode = Mode::Usb;
+    scene.app.vfos[0].filter = 1;
+    scene.app.vfos[1].filter = 2;
+    scene.app.vfos[1].data_mode = true;
     scene.app.active_vfo = c.active_vfo;
-    scene.app.derive_active_vfo();
     scene.settle();
     scene.click(c.button);
-    EXPECT_EQ(scene.app.mode, c.mode);
-    EXPECT_EQ(c.active_vfo == 0 ? scene.app.mode_a : scene.app.mode_b, c.mode);
-    EXPECT_EQ(c.active_vfo == 0 ? scene.app.mode_b : scene.app.mode_a, Mode::Usb);
+    EXPECT_EQ(scene.app.vfo().mode, c.mode);
+    EXPECT_EQ(c.active_vfo == 0 ? scene.app.vfos[0].mode : scene.app.vfos[1].mode, c.mode);
+    EXPECT_EQ(c.active_vfo == 0 ? scene.app.vfos[1].mode : scene.app.vfos[0].mode, Mode::Usb);
     const std::uint8_t filter = c.active_vfo == 0 ? 1 : 2;
-    const bool data = c.active_vfo == 1;
-    EXPECT_EQ(scene.sent(), (Commands{cmd::SetMode{c.mode, filter}, cmd::SetDataMode{data}}));
+    // The data flag goes with the same filter; CW has none (the radio would refuse it).
+    const bool data = c.active_vfo == 1 && c.mode != Mode::Cw;
+    const Commands expected =
+        c.mode == Mode::Cw ? Commands{cmd::SetMode{c.mode, filter}}
+                           : Commands{cmd::SetMode{c.mode, filter}, cmd::SetDataMode{data, filter}};
+    EXPECT_EQ(scene.sent(), expected);
+    EXPECT_EQ(scene.app.vfo().data_mode, data);
     scene.frame();
     EXPECT_TRUE(scene.lit(c.button, kModeBlue));
     EXPECT_FALSE(scene.lit("USB", kModeBlue));
     // Clicking the lit button sends again.
     scene.click(c.button);
-    EXPECT_EQ(scene.sent(), (Commands{cmd::SetMode{c.mode, filter}, cmd::SetDataMode{data}}));
+    EXPECT_EQ(scene.sent(), expected);
   }
 }
 
@@ -61,12 +65,11 @@ TEST(ModeButtons, DataTogglesOnTheActiveSetOnly) {
   PanelScene scene;
   scene.connect();
   scene.app.active_vfo = 1;
-  scene.app.derive_active_vfo();
   scene.settle();
   scene.click("DATA (D)");
-  EXPECT_TRUE(scene.app.is_data_mode);
-  EXPECT_TRUE(scene.app.is_data_mode_b);
-  EXPECT_FALSE(scene.app.is_data_mode_a);
+  EXPECT_TRUE(scene.app.vfo().data_mode);
+  EXPECT_TRUE(scene.app.vfos[1].data_mode);
+  EXPECT_FALSE(scene.app.vfos[0].data_mode);
   scene.frame();
   EXPECT_TRUE(scene.lit("DATA (D)", kTeal));
   scene.click("DATA (D)");
@@ -81,7 +84,9 @@ TEST(ReceiverCard, EachButtonChangesItsFieldAndSends) {
   };
   const Case cases[] = {
       {"FIL2", cmd::SetMode{Mode::Usb, 2},
-       [](const auto& a) { return a.filter == 2 && a.filter_a == 2 && a.filter_b == 1; }},
+       [](const auto& a) {
+         return a.vfo().filter == 2 && a.vfos[0].filter == 2 && a.vfos[1].filter == 1;
+       }},
       {"AMP2", cmd::SetPreamp{2}, [](const auto& a) { return a.preamp == 2; }},
       {"OFF", cmd::SetPreamp{0}, [](const auto& a) { return a.preamp == 0; }},
       {"FAST", cmd::SetAgc{1}, [](const auto& a) { return a.agc == 1; }},
@@ -104,7 +109,7 @@ TEST(ReceiverCard, EachButtonChangesItsFieldAndSends) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), c.expected);
     if (std::holds_alternative<cmd::SetMode>(c.expected))
-      EXPECT_EQ(sent, (Commands{c.expected, cmd::SetDataMode{false}}));
+      EXPECT_EQ(sent, (Commands{c.expected, cmd::SetDataMode{false, 2}}));
     else
       EXPECT_EQ(sent.size(), 1u);
   }
@@ -112,7 +117,7 @@ TEST(ReceiverCard, EachButtonChangesItsFieldAndSends) {
 
 TEST(ReceiverCard, LitButtonsFollowTheRecordWithTheirColours) {
   PanelScene scene;
-  scene.app.filter = 3;
+  scene.app.vfo().filter = 3;
   scene.app.preamp = 0;
   scene.app.agc = 2;
   scene.app.attenuator = true;
@@ -174,7 +179,7 @@ TEST(Bands, LightingAtTheRangeEdges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hz));
     PanelScene scene;
-    scene.app.frequency = c.hz;
+    scene.app.vfo().frequency = c.hz;
     scene.settle();
     for (const Button& button : buttons) {
       const bool expected = std::find(c.lit.begin(), c.lit.end(), button.name) != c.lit.end();
@@ -193,16 +198,17 @@ TEST(Bands, LightingAtTheRangeEdges) {
 TEST(Bands, ButtonTunesWithItsModeKeepingFilterAndData) {
   PanelScene scene;
   scene.connect();
-  scene.app.frequency = scene.app.frequency_a = 14'074'000;
-  scene.app.filter = scene.app.filter_a = 2;
-  scene.app.is_data_mode = scene.app.is_data_mode_a = true;
+  scene.app.vfo().frequency = scene.app.vfos[0].frequency = 14'074'000;
+  scene.app.vfo().filter = scene.app.vfos[0].filter = 2;
+  scene.app.vfo().data_mode = scene.app.vfos[0].data_mode = true;
   scene.settle();
   scene.click("30m");
-  EXPECT_EQ(scene.app.frequency, 10'100'000u);
-  EXPECT_EQ(scene.app.mode, Mode::Cw);
-  EXPECT_EQ(scene.app.filter, 2);
-  EXPECT_EQ(scene.sent(), (Commands{cmd::SetFrequency{10'100'000}, cmd::SetMode{Mode::Cw, 2},
-                                    cmd::SetDataMode{true}}));
+  EXPECT_EQ(scene.app.vfo().frequency, 10'100'000u);
+  EXPECT_EQ(scene.app.vfo().mode, Mode::Cw);
+  EXPECT_EQ(scene.app.vfo().filter, 2);
+  // CW has no data mode on the radio: the flag is dropped, not sent.
+  EXPECT_FALSE(scene.app.vfo().data_mode);
+  EXPECT_EQ(scene.sent(), (Commands{cmd::SetFrequency{10'100'000}, cmd::SetMode{Mode::Cw, 2}}));
   scene.frame();
   EXPECT_TRUE(scene.lit("30m", kBandBlue));
 }
@@ -210,7 +216,7 @@ TEST(Bands, ButtonTunesWithItsModeKeepingFilterAndData) {
 TEST(Notebook, TabsSelectTheBodyAndSendNothing) {
   PanelScene scene;
   scene.connect();
-  scene.app.frequency = 15'000'000;
+  scene.app.vfo().frequency = 15'000'000;
   scene.settle();
   ASSERT_TRUE(scene.item("160m").has_value());
   scene.click("MEM.");

@@ -69,7 +69,7 @@ TEST(CsvWindow, ImportedSettingsTakeEffectAtOnceAndAreKeptAtExit) {
     EXPECT_TRUE(scene.app.csv_status.starts_with("Réglages importés !")) << scene.app.csv_status;
     EXPECT_EQ(scene.app.port_name, c.port);
     EXPECT_EQ(scene.app.baud_rate, c.baud);
-    EXPECT_EQ(scene.app.frequency, c.frequency);
+    EXPECT_EQ(scene.app.vfo().frequency, c.frequency);
     EXPECT_EQ(scene.app.af_gain, c.af_gain);
     EXPECT_EQ(scene.app.scope.scope_waterfall_palette, c.palette);
     EXPECT_EQ(scene.app.tx_lock, c.tx_lock);

@@ -90,8 +90,8 @@ TEST(EibiJourney, DownloadedScheduleFillsTheStationBlockAndAResultTunesTheRadioI
   EXPECT_TRUE(drawn_holding(ui, "Radio Rebelde"));
   ui.click_at(result->box.centre(), journey.body());
 
-  EXPECT_EQ(app.frequency, 5'025'000u);
-  EXPECT_EQ(app.mode, Mode::Am);
+  EXPECT_EQ(app.vfo().frequency, 5'025'000u);
+  EXPECT_EQ(app.vfo().mode, Mode::Am);
   EXPECT_TRUE(journey.radio_received({0x05, 0x00, 0x50, 0x02, 0x05, 0x00}));  // 5 025 000 Hz
   EXPECT_TRUE(journey.frames_until([&] {
     const auto state = journey.radio->state();

@@ -268,25 +268,25 @@ TEST(TuningShortcuts, WheelAndArrowsTuneOnlyOverTheVfoCard) {
   scene.ui.move_mouse(kOverMainPanel);
   scene.ui.wheel(1.0f);
   scene.ui.press_key(ImGuiKey_UpArrow, scene.whole_frame());
-  EXPECT_EQ(scene.app.frequency, 14'074'000u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'000u);
 
   scene.hover_vfo_card();
   scene.ui.wheel(3.0f);  // several notches in one frame: one step
   scene.frame();
-  EXPECT_EQ(scene.app.frequency, 14'074'010u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'010u);
   scene.ui.wheel(-1.0f);
   scene.frame();
-  EXPECT_EQ(scene.app.frequency, 14'074'000u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'000u);
   scene.ui.press_key(ImGuiKey_LeftArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.vfo_step, 100u);
   scene.ui.press_key(ImGuiKey_UpArrow, scene.whole_frame());
-  EXPECT_EQ(scene.app.frequency, 14'074'100u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'100u);
   scene.ui.press_key(ImGuiKey_RightArrow, scene.whole_frame());
   scene.ui.press_key(ImGuiKey_RightArrow, scene.whole_frame());
   scene.ui.press_key(ImGuiKey_RightArrow, scene.whole_frame());
   EXPECT_EQ(scene.app.vfo_step, 1u);
   scene.ui.press_key(ImGuiKey_DownArrow, scene.whole_frame());
-  EXPECT_EQ(scene.app.frequency, 14'074'099u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'099u);
 
   std::vector<std::uint64_t> tuned;
   for (const auto& command : scene.link->drain())
@@ -316,13 +316,13 @@ TEST(TuningShortcuts, StepLadderEndsCustomStepsAndTheLowerLimit) {
   scene.app.vfo_step = 5'000;
   scene.hover_vfo_card();
   scene.ui.press_key(ImGuiKey_UpArrow, scene.whole_frame());
-  EXPECT_EQ(scene.app.frequency, 14'079'000u);
-  scene.app.frequency = scene.app.frequency_a = 31'000;
+  EXPECT_EQ(scene.app.vfo().frequency, 14'079'000u);
+  scene.app.vfo().frequency = scene.app.vfos[0].frequency = 31'000;
   scene.ui.press_key(ImGuiKey_DownArrow, scene.whole_frame());
-  EXPECT_EQ(scene.app.frequency, 30'000u);
+  EXPECT_EQ(scene.app.vfo().frequency, 30'000u);
   scene.app.vfo_step = 1'000'000;
   scene.ui.press_key(ImGuiKey_DownArrow, scene.whole_frame());
-  EXPECT_EQ(scene.app.frequency, 30'000u);
+  EXPECT_EQ(scene.app.vfo().frequency, 30'000u);
 }
 
 TEST(TopBar, EachButtonOpensAndClosesItsWindow) {

@@ -225,7 +225,7 @@ struct GainsJourney : RadioJourney {
   }
 };
 
-TEST(GainsJourney, DraggingRfPowerReachesTheRadioAndWaitsForTheNextConnection) {
+TEST(GainsJourney, DraggingRfPowerReachesTheRadioAndTheNextConnectionReadsIt) {
   GainsJourney scene;
   ASSERT_NE(scene.radio, nullptr);
   auto& app = scene.app;
@@ -254,8 +254,20 @@ TEST(GainsJourney, DraggingRfPowerReachesTheRadioAndWaitsForTheNextConnection) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(scene.radio->state().rf_power, 100);
 
-  // The next connection's burst carries it.
+  // The next connection reads the radio: the bar shows the radio's 100 again, nothing is
+  // written to it.
   scene.radio->clear_log();
+  ASSERT_TRUE(app.start_link());
+  EXPECT_TRUE(scene.frames_until([&] { return app.rf_power == 100; }));
+  EXPECT_EQ(scene.radio->state().rf_power, 100);
+  app.stop_link();
+
+  // Unless the operator chose to apply the saved state at connecting: then it carries the
+  // level moved while offline.
+  scene.ui.frame(scene.body());
+  scene.drag_rf_power_to(0.8f);
+  ASSERT_EQ(app.rf_power, 204);
+  app.apply_settings_at_connect = true;
   ASSERT_TRUE(app.start_link());
   EXPECT_TRUE(scene.radio->wait_for_frame(
       [](const auto& frame) {

@@ -19,6 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The radio's power setting runs 0..255 for 0..100 %.
+constexpr std::uint8_t kTenPercent = 26;
+
 struct Journey : RadioJourney {
   Journey() : RadioJourney(ImVec2(1800, 900)) {}  // room in the top bar for a temporary path
 };
@@ -48,8 +51,12 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
   auto& app = journey.app;
   auto& ui = journey.ui;
   app.port_name.clear();
-  app.frequency_b = 7'100'000;
+  app.vfos[1].frequency = 7'100'000;
   app.af_gain = 77;
+  app.rf_power = 255;
+  sim::RadioState on_the_radio = journey.radio->state();
+  on_the_radio.rf_power = kTenPercent;
+  journey.radio->set_state(on_the_radio);
 
   // Configuration COM, the simulator's path typed into "Port Manuel :", then connect.
   ui.frames(2, journey.body());
@@ -68,9 +75,75 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
                   .find_text("ONLINE (" + journey.radio->port_path() + " @ 115200 bauds)")
                   .has_value());
 
-  // The burst: 29 commands, SetScope being two frames, its unkey overtaking the others.
+  // Connecting reads the radio and writes none of its settings: its power, turned down to
+  // 10 % for an amplifier, stays so, and the display shows the radio's values.
+  EXPECT_TRUE(journey.frames_until([&] { return app.rf_power == kTenPercent; }));
+  EXPECT_EQ(journey.radio->state().rf_power, kTenPercent);
+  EXPECT_EQ(app.af_gain, 128);  // the radio's, not the 77 the program had
+  EXPECT_EQ(journey.radio->state().af_gain, 128);
+  EXPECT_TRUE(commands_of(journey.radio->received_frames()).empty());
+
+  // A turn of the radio's own dial reaches the display once the hold-off has passed.
+  app.last_user_action = app::Clock::now() - 1s;
+  journey.radio->turn_dial(1'000);
+  EXPECT_TRUE(journey.frames_until([&] { return app.vfo().frequency == 14'075'000; }));
+  EXPECT_EQ(app.vfos[0].frequency, 14'075'000u);
+  EXPECT_TRUE(journey.frames_until([&] { return app.s_meter != 0; }));
+
+  // Power off: 18 00 reaches the radio, the link is down.
+  ui.click("⏻ Éteindre", journey.body());
+  EXPECT_FALSE(app.connected());
+  EXPECT_TRUE(journey.radio->wait_for_frame(
+      [](const auto& frame) {
+        return sim::frame_starts_with(frame, {0x18, 0x00});
+      },
+      2s));
+  ui.frame(journey.body());
+  EXPECT_TRUE(ui.item("⏻ Allumer").has_value());
+
+  // Power on again: connected, and the radio wakes; once it has booted (about 4 s) it is read.
+  journey.radio->clear_log();
+  ui.click("⏻ Allumer", journey.body());
+  ASSERT_TRUE(app.connected());
+  EXPECT_TRUE(journey.radio->wait_for_frame(
+      [](const auto& frame) {
+        return sim::frame_starts_with(frame, {0x18, 0x01});
+      },
+      5s));
+  EXPECT_TRUE(journey.frames_until(
+      [&] { return app.s_meter != 0 && journey.radio->state().powered_on; }, 10s));
+
+  // Closing the window: the exit hook stores the 47 settings and the history.
+  gui::exit_application(app);
+  EXPECT_FALSE(app.connected());
+  const database::StationDatabase db(journey.dir / "memories.db");
+  EXPECT_EQ(db.load_settings().size(), 47u);
+  EXPECT_EQ(db.load_settings().at("frequency_a"), "14075000");
+  EXPECT_EQ(db.load_settings().at("port_name"), journey.radio->port_path());
+  EXPECT_TRUE(std::filesystem::exists(journey.dir / "waterfall_history.bin"));
+}
+
+TEST(Journey, AppliedSettingsAtConnectPushTheSavedStateButNeverKey) {
+  Journey journey;
+  ASSERT_NE(journey.radio, nullptr);
+  auto& app = journey.app;
+  app.port_name = journey.radio->port_path();
+  app.vfos[1].frequency = 7'100'000;
+  app.af_gain = 77;
+  app.ptt_active = true;  // a keying the record still shows: connecting must not repeat it
+  ASSERT_FALSE(app.apply_settings_at_connect);  // the choice is the operator's, off at first
+
+  journey.ui.frames(2, journey.body());
+  journey.ui.click("Configuration COM", journey.body());
+  journey.ui.frames(2, journey.body());
+  journey.ui.click("Appliquer mes réglages à la connexion", journey.body());
+  ASSERT_TRUE(app.apply_settings_at_connect);
+  journey.ui.click(" Connecter le Transceiver ", journey.body());
+  ASSERT_TRUE(app.connected());
+
+  // The saved state, its unkey overtaking the rest; the scope is left as the radio has it.
   ASSERT_TRUE(journey.radio->wait_for_log(
-      [](const auto& log) { return commands_of(log).size() >= 30; }, 5s));
+      [](const auto& log) { return commands_of(log).size() >= 12; }, 5s));
   const auto burst = commands_of(journey.radio->received_frames());
   const std::vector<std::vector<std::uint8_t>> expected_start = {
       {0x1C, 0x00, 0x00},
@@ -87,48 +160,9 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
       {0x14, 0x01, 0x00, 0x77}};
   ASSERT_GE(burst.size(), expected_start.size());
   EXPECT_EQ(std::vector(burst.begin(), burst.begin() + 12), expected_start);
-  EXPECT_EQ(burst[26], (std::vector<std::uint8_t>{0x27, 0x10, 0x00}));
-  EXPECT_EQ(burst[27], (std::vector<std::uint8_t>{0x27, 0x11, 0x00}));
+  EXPECT_TRUE(journey.frames_until([&] { return journey.radio->state().af_gain == 77; }));
   EXPECT_EQ(std::count(burst.begin(), burst.end(), std::vector<std::uint8_t>{0x1C, 0x00, 0x01}), 0);
-
-  // A turn of the radio's own dial reaches the display once the hold-off has passed.
-  app.last_user_action = app::Clock::now() - 1s;
-  journey.radio->turn_dial(1'000);
-  EXPECT_TRUE(journey.frames_until([&] { return app.frequency == 14'075'000; }));
-  EXPECT_EQ(app.frequency_a, 14'075'000u);
-  EXPECT_TRUE(journey.frames_until([&] { return app.s_meter != 0; }));
-
-  // Power off: 18 00 reaches the radio, the link is down.
-  ui.click("⏻ Éteindre", journey.body());
-  EXPECT_FALSE(app.connected());
-  EXPECT_TRUE(journey.radio->wait_for_frame(
-      [](const auto& frame) {
-        return sim::frame_starts_with(frame, {0x18, 0x00});
-      },
-      2s));
-  ui.frame(journey.body());
-  EXPECT_TRUE(ui.item("⏻ Allumer").has_value());
-
-  // Power on again: connected, and the radio wakes.
-  journey.radio->clear_log();
-  ui.click("⏻ Allumer", journey.body());
-  ASSERT_TRUE(app.connected());
-  EXPECT_TRUE(journey.radio->wait_for_frame(
-      [](const auto& frame) {
-        return sim::frame_starts_with(frame, {0x18, 0x01});
-      },
-      5s));
-  EXPECT_TRUE(
-      journey.frames_until([&] { return app.s_meter != 0 && journey.radio->state().powered_on; }));
-
-  // Closing the window: the exit hook stores the 45 settings and the history.
-  gui::exit_application(app);
-  EXPECT_FALSE(app.connected());
-  const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 45u);
-  EXPECT_EQ(db.load_settings().at("frequency_a"), "14075000");
-  EXPECT_EQ(db.load_settings().at("port_name"), journey.radio->port_path());
-  EXPECT_TRUE(std::filesystem::exists(journey.dir / "waterfall_history.bin"));
+  EXPECT_FALSE(journey.radio->state().transmitting);
 }
 
 TEST(Journey, FailedConnectionStaysOfflineAndSaysWhy) {
@@ -189,7 +223,7 @@ TEST(Journey, FailedSaveAtExitSaysWhyOnTheErrorStream) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
   // The settings themselves were still stored.
   const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 45u);
+  EXPECT_EQ(db.load_settings().size(), 47u);
 }
 
 }  // namespace

@@ -250,10 +250,10 @@ TEST(MemoryWindow, CategoryShortcutsAndTheExistingCategoriesCombo) {
 
 TEST(MemoryWindow, CaptureFillsTheFormFromTheLiveState) {
   MemoryWindowScene scene;
-  scene.app.frequency = 14'074'000;
-  scene.app.mode = Mode::Usb;
-  scene.app.filter = 2;
-  scene.app.is_data_mode = true;
+  scene.app.vfo().frequency = 14'074'000;
+  scene.app.vfo().mode = Mode::Usb;
+  scene.app.vfo().filter = 2;
+  scene.app.vfo().data_mode = true;
   scene.app.preamp = 1;
   scene.app.memory_form_name = "Kept";
   scene.click("Capturer l'état actuel");
@@ -280,7 +280,7 @@ TEST(MemoryWindow, RowOnFrequencyWithinOneKilohertz) {
     SCOPED_TRACE(c.tuned);
     MemoryWindowScene scene;
     scene.add_memory(kTests, "Kilohertz", 5'959'000);
-    scene.app.frequency = c.tuned;
+    scene.app.vfo().frequency = c.tuned;
     scene.open_section(kTests);
     const auto band = scene.window_row("Kilohertz");
     ASSERT_TRUE(band.has_value());
@@ -336,10 +336,10 @@ TEST(MemoryWindow, RowClickRecallsButItsButtonsDoNot) {
   scene.add_memory(kTests, "Recall me", 3'985'000, Mode::Lsb, true, 2, 1);
   scene.open_section(kTests);
   scene.ui.click_at(scene.text_holding("Recall me", true)->box.centre(), scene.whole_frame());
-  EXPECT_EQ(scene.app.frequency, 3'985'000u);
-  EXPECT_EQ(scene.app.mode, Mode::Lsb);
-  EXPECT_EQ(scene.app.filter, 2);
-  EXPECT_TRUE(scene.app.is_data_mode);
+  EXPECT_EQ(scene.app.vfo().frequency, 3'985'000u);
+  EXPECT_EQ(scene.app.vfo().mode, Mode::Lsb);
+  EXPECT_EQ(scene.app.vfo().filter, 2);
+  EXPECT_TRUE(scene.app.vfo().data_mode);
   EXPECT_EQ(scene.app.preamp, 1);
   const auto sent = scene.link->drain();
   ASSERT_EQ(sent.size(), 4u);
@@ -361,7 +361,7 @@ TEST(MemoryWindow, RowClickRecallsButItsButtonsDoNot) {
 TEST(MemoryTab, CategoriesThenRowsAndAClickRecalls) {
   PanelScene scene;
   scene.connect();
-  scene.app.frequency = 5'960'500;
+  scene.app.vfo().frequency = 5'960'500;
   const auto body = scene.in_window(gui::draw_memory_tab);
   scene.ui.frames(2, body);
   const auto heading = scene.ui.drawn().find_text("📻 RADIODIFFUSION (SWL)");
@@ -377,7 +377,7 @@ TEST(MemoryTab, CategoriesThenRowsAndAClickRecalls) {
       drew_premultiplied(scene.ui.drawn(), *scene.row_band("The Mighty KBC"), {14, 50, 16, 40}));
 
   scene.ui.click_at(name->box.centre(), body);
-  EXPECT_EQ(scene.app.frequency, 5'960'000u);
+  EXPECT_EQ(scene.app.vfo().frequency, 5'960'000u);
   EXPECT_EQ(scene.link->drain().size(), 4u);
 
   scene.app.memories.clear();

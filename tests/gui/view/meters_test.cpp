@@ -2,6 +2,8 @@
 // readings that matter, the segments lit and their geometry, keying and the lock.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include "panel_scene.hpp"
@@ -51,34 +53,45 @@ TEST(MeterCard, ValueTextsAndColours) {
     Meter meter;
     std::uint8_t raw;
     const char* text;
-    ImU32 colour;
+    std::optional<ImU32> colour = std::nullopt;
   };
   const ImU32 power = IM_COL32(255, 110, 64, 255);
   const ImU32 swr = IM_COL32(245, 0, 87, 255);
   const ImU32 alc = IM_COL32(41, 182, 246, 255);
   const ImU32 comp = IM_COL32(255, 235, 59, 255);
+  // The texts follow the IC-7300's own calibration points: S0 at 0, S3 at 30, S5 at 60, S7 at
+  // 90, S9 at 120, S9 + 60 dB at 241; 5 W at 21, 50 W at 143, 100 W at 213, 120 W at 255; SWR
+  // 1.5 at 48, 2.0 at 80, 3.0 at 120, 6.0 at 240; the ALC zone 0..120; compression 15 dB at
+  // 130, 30 dB at 241.
   const Case cases[] = {
       // The S-meter's colour runs green, gold at half scale, red at full scale.
       {Meter::S, 0, "S0", IM_COL32(0, 230, 118, 255)},
-      {Meter::S, 12, "S0", IM_COL32(25, 228, 106, 255)},
-      {Meter::S, 13, "S1", IM_COL32(27, 228, 105, 255)},
+      {Meter::S, 12, "S1", IM_COL32(25, 228, 106, 255)},
+      {Meter::S, 30, "S3"},
+      {Meter::S, 60, "S5"},
+      {Meter::S, 90, "S7"},
       {Meter::S, 119, "S9", IM_COL32(251, 215, 1, 255)},
-      {Meter::S, 120, "S9 +0dB", IM_COL32(253, 215, 0, 255)},
-      {Meter::S, 121, "S9 +0dB", IM_COL32(255, 214, 0, 255)},
+      {Meter::S, 120, "S9", IM_COL32(253, 215, 0, 255)},
+      {Meter::S, 181, "S9 +30dB"},
       {Meter::S, 241, "S9 +60dB", IM_COL32(255, 0, 40, 255)},
-      {Meter::S, 255, "S9 +67dB", IM_COL32(255, 0, 40, 255)},
-      {Meter::Power, 1, "0W", power},
+      {Meter::S, 255, "S9 +60dB", IM_COL32(255, 0, 40, 255)},
+      {Meter::Power, 0, "0W", power},
+      {Meter::Power, 21, "5W", power},
+      {Meter::Power, 143, "50W", power},
       {Meter::Power, 213, "100W", power},
-      {Meter::Power, 255, "100W", power},
+      {Meter::Power, 255, "120W", power},
       {Meter::Swr, 0, "1.0", swr},
-      {Meter::Swr, 15, "1.2", swr},
-      {Meter::Swr, 60, "2.0", swr},
+      {Meter::Swr, 48, "1.5", swr},
+      {Meter::Swr, 80, "2.0", swr},
       {Meter::Swr, 120, "3.0", swr},
-      {Meter::Swr, 121, ">3.0", swr},
+      {Meter::Swr, 240, "6.0", swr},
+      {Meter::Swr, 241, ">6.0", swr},
       {Meter::Alc, 60, "50%", alc},
+      {Meter::Alc, 120, "100%", alc},
       {Meter::Alc, 255, "100%", alc},
-      {Meter::Comp, 210, "25dB", comp},
       {Meter::Comp, 0, "0dB", comp},
+      {Meter::Comp, 130, "15dB", comp},
+      {Meter::Comp, 241, "30dB", comp},
   };
   for (const Case& c : cases) {
     const MeterSpec meter = spec(c.meter);
@@ -91,7 +104,9 @@ TEST(MeterCard, ValueTextsAndColours) {
     const auto value = value_text(scene, meter.label);
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->utf8, c.text);
-    EXPECT_EQ(value->colour, c.colour);
+    if (c.colour) {
+      EXPECT_EQ(value->colour, *c.colour);
+    }
   }
 }
 

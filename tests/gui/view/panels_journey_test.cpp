@@ -37,7 +37,7 @@ TEST(PanelJourney, ButtonsKnobAndKeyingReachTheRadioAndItsDialReachesTheReadout)
   EXPECT_TRUE(journey.radio_received({0x06, 0x03, 0x01}));
 
   ui.drag_item("##knob", ImVec2(12, 0), journey.body());
-  EXPECT_EQ(app.frequency, 7'100'020u);
+  EXPECT_EQ(app.vfo().frequency, 7'100'020u);
   EXPECT_TRUE(journey.radio_received({0x05, 0x20, 0x00, 0x10, 0x07, 0x00}));
 
   ui.click("RX ACTIF###keying", journey.body());

@@ -55,9 +55,10 @@ struct RadioJourney {
   UiHarness::Body body() {
     return [this] { gui::run_frame(app, ui.fonts()); };
   }
-  // Frames, as the window host would run them while news arrives, until `done` or 5 s.
-  bool frames_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Frames, as the window host would run them while news arrives, until `done` or `patience`.
+  bool frames_until(const std::function<bool()>& done,
+                    std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (std::chrono::steady_clock::now() < deadline) {
       ui.frame(body());
       if (done()) return true;

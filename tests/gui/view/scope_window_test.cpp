@@ -279,7 +279,7 @@ TEST(ScopeWindow, ClickOnTheWaterfallTunes) {
     SCOPED_TRACE(c.what);
     ScopeScene scene;
     scene.link.emplace(scene.app);
-    scene.app.frequency = scene.app.frequency_a = c.frequency;
+    scene.app.vfo().frequency = scene.app.vfos[0].frequency = c.frequency;
     scene.app.scope.scope_span = c.span;
     scene.open_window();
     const Box waterfall = scene.waterfall();
@@ -287,7 +287,7 @@ TEST(ScopeWindow, ClickOnTheWaterfallTunes) {
     scene.ui.click_at(
         ImVec2(std::ceil(waterfall.min.x + waterfall.width() * c.fraction), waterfall.centre().y),
         scene.body());
-    EXPECT_EQ(scene.app.frequency, c.expected);
+    EXPECT_EQ(scene.app.vfo().frequency, c.expected);
     std::vector<std::uint64_t> tuned;
     for (const auto& command : scene.link->drain())
       if (const auto* f = std::get_if<cmd::SetFrequency>(&command)) tuned.push_back(f->hz);
@@ -295,6 +295,39 @@ TEST(ScopeWindow, ClickOnTheWaterfallTunes) {
       EXPECT_TRUE(tuned.empty()) << "an unchanged frequency sends nothing";
     else
       EXPECT_EQ(tuned, (std::vector<std::uint64_t>{c.expected}));
+  }
+}
+
+// With the radio's geometry known (from division 01 of its sweeps), a click tunes to the
+// frequency under the pointer between the picture's edges, to the nearest 10 Hz, whatever the
+// span box had said: centre mode at ± 5 kHz and ± 25 kHz, and fixed mode.
+TEST(ScopeWindow, ClickTunesToTheFrequencyUnderThePointerOnTheRadiosOwnScale) {
+  struct Case {
+    const char* what;
+    comm::event::ScopeGeometry geometry;
+    float fraction;
+  };
+  const Case cases[] = {
+      {"centre +-5 kHz", {false, 14'069'000, 14'079'000, 5'000, false}, 0.3f},
+      {"centre +-25 kHz", {false, 14'049'000, 14'099'000, 25'000, false}, 0.8f},
+      {"fixed 7.000 to 7.300 MHz", {true, 7'000'000, 7'300'000, 0, false}, 0.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopeScene scene;
+    scene.link.emplace(scene.app);
+    scene.app.vfos[0].frequency = 14'074'000;
+    scene.app.scope.scope_span = 1'000'000;  // the span box says ±500 kHz: not what the radio shows
+    scene.app.scope_geometry = c.geometry;
+    scene.open_window();
+    const Box waterfall = scene.waterfall();
+    const float x = std::ceil(waterfall.min.x + waterfall.width() * c.fraction);
+    scene.ui.click_at(ImVec2(x, waterfall.centre().y), scene.body());
+    const double under = static_cast<double>(c.geometry.lowest_hz) +
+                         static_cast<double>(c.geometry.highest_hz - c.geometry.lowest_hz) *
+                             (x - waterfall.min.x) / waterfall.width();
+    EXPECT_NEAR(static_cast<double>(scene.app.vfo().frequency), under, 10.0);
+    EXPECT_EQ(scene.app.vfo().frequency % 10, 0u);
   }
 }
 
@@ -420,7 +453,7 @@ TEST(ScopeWindow, FluxChosenOfflineIsSentByTheNextConnectionAndTheRadioStreams) 
   ASSERT_TRUE(scene.app.scope.scope_enabled);
 
   ASSERT_TRUE(scene.app.start_link().ok());
-  // The burst switches the scope on, two frames (27 10 01, then 27 11 01).
+  // The connection switches the scope on, two frames (27 10 01, then 27 11 01).
   const auto scope_on = [](const sim::ReceivedFrame& f) {
     return sim::frame_starts_with(f, {0x27, 0x10, 0x01});
   };

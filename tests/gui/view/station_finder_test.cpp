@@ -126,16 +126,16 @@ TEST(StationCard, ScheduleClickTunesInAmKeepingFilterAndData) {
   FinderScene scene;
   scene.schedule("kHz\n7420;0000-2400;;;Tune Here;E;Eu\n");
   scene.app.set_frequency(7'421'000);
-  scene.app.mode = Mode::Usb;
-  scene.app.filter = 3;
-  scene.app.is_data_mode = true;
+  scene.app.vfo().mode = Mode::Usb;
+  scene.app.vfo().filter = 3;
+  scene.app.vfo().data_mode = true;
   scene.connect();
   scene.ui.frames(2, scene.card());
   scene.ui.click_at(scene.text_holding("Tune Here")->box.centre(), scene.card());
-  EXPECT_EQ(scene.app.frequency, 7'420'000u);
-  EXPECT_EQ(scene.app.mode, Mode::Am);
-  EXPECT_EQ(scene.app.filter, 3);
-  EXPECT_TRUE(scene.app.is_data_mode);
+  EXPECT_EQ(scene.app.vfo().frequency, 7'420'000u);
+  EXPECT_EQ(scene.app.vfo().mode, Mode::Am);
+  EXPECT_EQ(scene.app.vfo().filter, 3);
+  EXPECT_TRUE(scene.app.vfo().data_mode);
   const auto sent = scene.link->drain();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(std::get<cmd::SetFrequency>(sent[0]).hz, 7'420'000u);
@@ -203,8 +203,8 @@ TEST(EibiTab, SearchRunsOnTheButtonOrEnterNotOnTyping) {
   scene.connect();
   scene.ui.frame(body);
   scene.ui.click_at(scene.text_box("Other")->centre(), body);
-  EXPECT_EQ(scene.app.frequency, 6'075'000u);
-  EXPECT_EQ(scene.app.mode, Mode::Am);
+  EXPECT_EQ(scene.app.vfo().frequency, 6'075'000u);
+  EXPECT_EQ(scene.app.vfo().mode, Mode::Am);
   EXPECT_EQ(scene.link->drain().size(), 3u);
 }
 

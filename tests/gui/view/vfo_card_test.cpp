@@ -65,12 +65,12 @@ TEST(VfoReadout, DigitFormCursorAndStepCaption) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hz) + " step " + std::to_string(c.step));
     PanelScene scene;
-    scene.app.frequency = c.hz;
+    scene.app.vfo().frequency = c.hz;
     scene.app.vfo_step = c.step;
     scene.settle();
     const Readout readout = read_readout(scene);
     EXPECT_EQ(readout.characters, c.form);
-    EXPECT_EQ(scene.app.frequency, c.hz);
+    EXPECT_EQ(scene.app.vfo().frequency, c.hz);
     EXPECT_TRUE(scene.ui.drawn().find_text(c.caption).has_value());
     if (c.cursor_digit < 0) {
       EXPECT_EQ(readout.cursor, "");
@@ -87,7 +87,7 @@ TEST(VfoReadout, DigitFormCursorAndStepCaption) {
 TEST(VfoReadout, ClickingADigitChoosesTheStepAndSendsNothing) {
   PanelScene scene;
   scene.connect();
-  scene.app.frequency = 14'074'000;
+  scene.app.vfo().frequency = 14'074'000;
   scene.settle();
   const std::pair<int, std::uint64_t> clicks[] = {
       {7, 1}, {5, 100}, {3, 10'000}, {1, 1'000'000}, {0, 10'000'000}};
@@ -102,12 +102,12 @@ TEST(VfoReadout, ClickingADigitChoosesTheStepAndSendsNothing) {
   EXPECT_EQ(scene.app.vfo_step, 10'000'000u);
   for (int i = 0; i < 7; ++i)
     scene.ui.press_key(ImGuiKey_UpArrow, scene.body());
-  EXPECT_EQ(scene.app.frequency, 74'800'000u);
+  EXPECT_EQ(scene.app.vfo().frequency, 74'800'000u);
 }
 
 TEST(VfoReadout, CursorBlinksOnItsOwnOnlyWhileTheCardIsHovered) {
   PanelScene scene;
-  scene.app.frequency = 14'074'000;
+  scene.app.vfo().frequency = 14'074'000;
   scene.ui.move_mouse(ImVec2(1250, 880));
   scene.settle();
   scene.repaints.clear();
@@ -137,12 +137,12 @@ TEST(VfoReadout, CursorBlinksOnItsOwnOnlyWhileTheCardIsHovered) {
 TEST(TuningKnob, DragsTuneByWholeStepsAndKeepTheRest) {
   PanelScene scene;
   scene.connect();
-  scene.app.frequency = scene.app.frequency_a = 14'074'000;
+  scene.app.vfo().frequency = scene.app.vfos[0].frequency = 14'074'000;
   scene.app.vfo_step = 10;
   scene.settle();
 
   scene.ui.drag_item("##knob", ImVec2(12, 0), scene.body());
-  EXPECT_EQ(scene.app.frequency, 14'074'020u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'020u);
   EXPECT_FLOAT_EQ(scene.app.knob_drag_rest, 2.0f);
   EXPECT_NEAR(scene.app.knob_angle, 0.6f, 1e-5f);
   std::uint64_t last_sent = 0;
@@ -152,12 +152,12 @@ TEST(TuningKnob, DragsTuneByWholeStepsAndKeepTheRest) {
 
   scene.ui.drag_item("##knob", ImVec2(-3, 0), scene.body(), 1);
   EXPECT_FLOAT_EQ(scene.app.knob_drag_rest, -1.0f);
-  EXPECT_EQ(scene.app.frequency, 14'074'020u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'020u);
   EXPECT_TRUE(scene.sent().empty());
 
   // Upwards counts as positive: 11 points up with -1 in the rest is two steps, none left.
   scene.ui.drag_item("##knob", ImVec2(0, -11), scene.body(), 1);
-  EXPECT_EQ(scene.app.frequency, 14'074'040u);
+  EXPECT_EQ(scene.app.vfo().frequency, 14'074'040u);
   EXPECT_FLOAT_EQ(scene.app.knob_drag_rest, 0.0f);
   EXPECT_EQ(scene.ui.cursor(), ImGuiMouseCursor_Hand);
 }
@@ -170,16 +170,15 @@ struct VfoSets {
 };
 
 void load(app::ControllerApp& app, const VfoSets& s, std::uint8_t active) {
-  app.frequency_a = s.hz_a;
-  app.frequency_b = s.hz_b;
-  app.mode_a = s.mode_a;
-  app.mode_b = s.mode_b;
-  app.filter_a = s.filter_a;
-  app.filter_b = s.filter_b;
-  app.is_data_mode_a = s.data_a;
-  app.is_data_mode_b = s.data_b;
+  app.vfos[0].frequency = s.hz_a;
+  app.vfos[1].frequency = s.hz_b;
+  app.vfos[0].mode = s.mode_a;
+  app.vfos[1].mode = s.mode_b;
+  app.vfos[0].filter = s.filter_a;
+  app.vfos[1].filter = s.filter_b;
+  app.vfos[0].data_mode = s.data_a;
+  app.vfos[1].data_mode = s.data_b;
   app.active_vfo = active;
-  app.derive_active_vfo();
 }
 
 TEST(VfoButtons, ActivateSwapAndEqualizeCopyTheirSetsAndSend) {
@@ -192,27 +191,29 @@ TEST(VfoButtons, ActivateSwapAndEqualizeCopyTheirSetsAndSend) {
     scene.settle();
     scene.click("Activer");
     EXPECT_EQ(scene.app.active_vfo, 1);
-    EXPECT_EQ(scene.app.frequency, sets.hz_b);
-    EXPECT_EQ(scene.app.mode, sets.mode_b);
-    EXPECT_EQ(scene.app.filter, sets.filter_b);
-    EXPECT_TRUE(scene.app.is_data_mode);
-    EXPECT_EQ(scene.app.frequency_a, sets.hz_a);
+    EXPECT_EQ(scene.app.vfo().frequency, sets.hz_b);
+    EXPECT_EQ(scene.app.vfo().mode, sets.mode_b);
+    EXPECT_EQ(scene.app.vfo().filter, sets.filter_b);
+    EXPECT_TRUE(scene.app.vfo().data_mode);
+    EXPECT_EQ(scene.app.vfos[0].frequency, sets.hz_a);
     EXPECT_EQ(scene.sent(), (std::vector<comm::RadioCommand>{cmd::SelectVfo{1}}));
     scene.frame();
     EXPECT_TRUE(scene.ui.drawn().find_text("07.100.000 MHz").has_value());
     EXPECT_TRUE(scene.ui.drawn().find_text("[LSB / FIL3]").has_value());
   }
   {
-    SCOPED_TRACE("A / B from B");
+    SCOPED_TRACE("A / B from B: the contents exchanged, B still selected (as the radio does)");
     PanelScene scene;
     scene.connect();
     load(scene.app, sets, 1);
     scene.settle();
     scene.click("A / B");
-    EXPECT_EQ(scene.app.active_vfo, 0);
-    EXPECT_EQ(scene.app.frequency, sets.hz_a);
-    EXPECT_EQ(scene.app.mode, sets.mode_a);
-    EXPECT_FALSE(scene.app.is_data_mode);
+    EXPECT_EQ(scene.app.active_vfo, 1);
+    EXPECT_EQ(scene.app.vfo().frequency, sets.hz_a);
+    EXPECT_EQ(scene.app.vfo().mode, sets.mode_a);
+    EXPECT_FALSE(scene.app.vfo().data_mode);
+    EXPECT_EQ(scene.app.vfos[0].frequency, sets.hz_b);
+    EXPECT_EQ(scene.app.vfos[0].mode, sets.mode_b);
     EXPECT_EQ(scene.sent(), (std::vector<comm::RadioCommand>{cmd::SwapVfo{}}));
   }
   for (const std::uint8_t active : {0, 1}) {
@@ -221,16 +222,16 @@ TEST(VfoButtons, ActivateSwapAndEqualizeCopyTheirSetsAndSend) {
     scene.connect();
     load(scene.app, sets, active);
     scene.settle();
-    const std::uint64_t shown = scene.app.frequency;
+    const std::uint64_t shown = scene.app.vfo().frequency;
     scene.click("A = B");
     const std::uint64_t source = active == 0 ? sets.hz_a : sets.hz_b;
-    EXPECT_EQ(scene.app.frequency_a, source);
-    EXPECT_EQ(scene.app.frequency_b, source);
-    EXPECT_EQ(scene.app.mode_a, scene.app.mode_b);
-    EXPECT_EQ(scene.app.filter_a, scene.app.filter_b);
-    EXPECT_EQ(scene.app.is_data_mode_a, scene.app.is_data_mode_b);
+    EXPECT_EQ(scene.app.vfos[0].frequency, source);
+    EXPECT_EQ(scene.app.vfos[1].frequency, source);
+    EXPECT_EQ(scene.app.vfos[0].mode, scene.app.vfos[1].mode);
+    EXPECT_EQ(scene.app.vfos[0].filter, scene.app.vfos[1].filter);
+    EXPECT_EQ(scene.app.vfos[0].data_mode, scene.app.vfos[1].data_mode);
     EXPECT_EQ(scene.app.active_vfo, active);
-    EXPECT_EQ(scene.app.frequency, shown);
+    EXPECT_EQ(scene.app.vfo().frequency, shown);
     EXPECT_EQ(scene.sent(), (std::vector<comm::RadioCommand>{cmd::EqualizeVfo{}}));
   }
   {
@@ -240,10 +241,10 @@ TEST(VfoButtons, ActivateSwapAndEqualizeCopyTheirSetsAndSend) {
     load(scene.app, sets, 0);
     scene.settle();
     scene.click("A = B");
-    EXPECT_EQ(scene.app.frequency_b, sets.hz_a);
+    EXPECT_EQ(scene.app.vfos[1].frequency, sets.hz_a);
     scene.click("Activer");
     EXPECT_EQ(scene.app.active_vfo, 1);
-    EXPECT_EQ(scene.app.frequency, sets.hz_a);
+    EXPECT_EQ(scene.app.vfo().frequency, sets.hz_a);
     scene.click("SPLIT");
     EXPECT_TRUE(scene.app.split_active);
     EXPECT_TRUE(scene.sent().empty());

@@ -89,7 +89,11 @@ TEST(Rigctl, DrivesTheSimulatedRadioAsARealIc7300) {
     GTEST_SKIP() << "rigctl (Debian's libhamlib-utils) is not installed: scripts/setup.sh "
                     "installs it";
   }
-  auto started = SimulatedRadio::start();
+  // Hamlib's power-on waits about 3 s for the radio to answer, less than an IC-7300's boot of
+  // about 4 s: booted faster here, the rest of its session can be driven.
+  SimulatorOptions options;
+  options.boot_time = std::chrono::milliseconds(1000);
+  auto started = SimulatedRadio::start(options);
   ASSERT_TRUE(started) << started.error();
   SimulatedRadio& radio = *started.value();
   radio.pin_meter(0x02, 120);  // S9

@@ -28,23 +28,33 @@ Bytes wake_up(std::size_t leading_fe) {
   return bytes;
 }
 
-TEST(SimPower, SilentAfterPowerOffAndAwakeOnlyAfterALongPreamble) {
-  SimSession session;
+TEST(SimPower, SilentAfterPowerOffAwakeOnlyAfterThirteenMillisecondsOfPreambleThenBoots) {
+  SimulatorOptions options;
+  options.boot_time = 400ms;
+  SimSession session(options);  // at 115200 bauds: 13 ms of line is 150 bytes
   ASSERT_TRUE(session.ready());
   EXPECT_EQ(session.exchange(to_radio({0x18, 0x00})), from_radio({0xFB}));
   EXPECT_FALSE(session.radio().state().powered_on);
 
-  // Off: polls, settings and a bare power-on frame all go unanswered.
+  // Off: polls, settings, a bare power-on frame and one after too short a preamble all go
+  // unanswered.
   EXPECT_EQ(session.exchange(to_radio({0x03})), std::nullopt);
   EXPECT_EQ(session.exchange(to_radio({0x05, 0x00, 0x00, 0x10, 0x07, 0x00})), std::nullopt);
   EXPECT_EQ(session.exchange(to_radio({0x18, 0x01})), std::nullopt);
+  EXPECT_EQ(session.exchange(wake_up(140)), std::nullopt);
   EXPECT_FALSE(session.radio().state().powered_on);
   EXPECT_EQ(session.radio().state().active().frequency_hz, 14'074'000u);
 
-  // The worker's power-on write: 150 FE, then the frame, in one go.
-  EXPECT_EQ(session.exchange(wake_up(150)), from_radio({0xFB}));
+  // The worker's power-on write: 150 FE, then the frame, in one go. The radio boots: it
+  // answers nothing until it has.
+  const auto woken = std::chrono::steady_clock::now();
+  EXPECT_EQ(session.exchange(wake_up(150), 150ms), std::nullopt);
   EXPECT_TRUE(session.radio().state().powered_on);
-  EXPECT_EQ(session.exchange(to_radio({0x0F})), from_radio({0x0F, 0x00}));
+  std::optional<Bytes> split;
+  while (!split && std::chrono::steady_clock::now() - woken < 3s)
+    split = session.exchange(to_radio({0x0F}), 50ms);
+  EXPECT_EQ(split, from_radio({0x0F, 0x00}));
+  EXPECT_GE(std::chrono::steady_clock::now() - woken, 400ms);
 
   const auto log = session.radio().received_frames();
   const auto wake = std::find_if(log.rbegin(), log.rend(), is_power_on);
@@ -54,7 +64,9 @@ TEST(SimPower, SilentAfterPowerOffAndAwakeOnlyAfterALongPreamble) {
 }
 
 TEST(SimPower, AWakeUpRunOnItsOwnLetsAPlainPowerOnFrameWakeIt) {
-  SimSession session;
+  SimulatorOptions options;
+  options.boot_time = 0ms;
+  SimSession session(options);
   ASSERT_TRUE(session.ready());
   EXPECT_EQ(session.exchange(to_radio({0x18, 0x00})), from_radio({0xFB}));
   // As a CAT client sends it: the run of FE in front of some other frame (unanswered while
@@ -107,7 +119,8 @@ TEST(SimMeters, SMeterWhileReceivingTransmitMetersWhileTransmitting) {
   const auto reading = [&](std::uint8_t meter) -> int {
     const auto reply = session.exchange(to_radio({0x15, meter}));
     if (!reply || reply->size() != 9) return -1;
-    return comm::decode_level(std::span(*reply).subspan(6, 2));
+    const int high = (*reply)[6], low = (*reply)[7];
+    return (high >> 4) * 1000 + (high & 0x0F) * 100 + (low >> 4) * 10 + (low & 0x0F);
   };
   EXPECT_GT(reading(0x02), 0);
   for (std::uint8_t meter : {0x11, 0x12, 0x13, 0x14})
@@ -115,7 +128,9 @@ TEST(SimMeters, SMeterWhileReceivingTransmitMetersWhileTransmitting) {
 
   EXPECT_EQ(session.exchange(to_radio({0x1C, 0x00, 0x01})), from_radio({0xFB}));
   EXPECT_EQ(reading(0x02), 0);
-  EXPECT_NEAR(reading(0x11), 180, 5);  // Po follows the RF power setting
+  // Po follows the RF power setting as the radio codes it: 200 of 255 is 78 W, between 75 W
+  // (183) and 100 W (213).
+  EXPECT_NEAR(reading(0x11), 187, 3);
   EXPECT_GT(reading(0x12), 0);
   EXPECT_GT(reading(0x13), 0);
   EXPECT_NEAR(reading(0x14), 50, 5);
@@ -198,6 +213,34 @@ TEST(SimScope, StreamsSweepsOf475PointsInElevenDivisionsOnlyWhileBothSwitchesAre
   EXPECT_TRUE(sweeps_in(session.collect(300ms)).empty());
 }
 
+// Division 01 tells the picture's geometry: FE FE E0 94 27 00 00 01 11, the mode (00 centre,
+// 01 fixed), the centre (or lower edge), the ± span (or upper edge), out of range (00), FD.
+TEST(SimScope, DivisionOneCarriesTheScopesModeCentreAndSpan) {
+  SimulatorOptions options;
+  options.initial_state.scope_on = true;
+  options.initial_state.scope_output = true;
+  SimSession session(options);
+  ASSERT_TRUE(session.ready());
+  const auto first_division = [&] {
+    for (const Bytes& f : session.collect(600ms))
+      if (is_scope_frame(f) && f[7] == 0x01) return f;
+    return Bytes{};
+  };
+  EXPECT_EQ(first_division(), from_radio({0x27, 0x00, 0x00, 0x01, 0x11, 0x00, 0x00, 0x40, 0x07,
+                                          0x14, 0x00, 0x00, 0x50, 0x02, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(session.exchange(to_radio({0x27, 0x15, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00})),
+            from_radio({0xFB}));
+  EXPECT_EQ(first_division(), from_radio({0x27, 0x00, 0x00, 0x01, 0x11, 0x00, 0x00, 0x40, 0x07,
+                                          0x14, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00, 0x00}));
+  RadioState fixed = session.radio().state();
+  fixed.scope_fixed = true;
+  fixed.scope_fixed_lower_hz = 7'000'000;
+  fixed.scope_fixed_upper_hz = 7'300'000;
+  session.radio().set_state(fixed);
+  EXPECT_EQ(first_division(), from_radio({0x27, 0x00, 0x00, 0x01, 0x11, 0x01, 0x00, 0x00, 0x00,
+                                          0x07, 0x00, 0x00, 0x00, 0x30, 0x07, 0x00, 0x00}));
+}
+
 TEST(SimScope, DropDivisionOneLeavesTheOtherTenDivisions) {
   SimulatorOptions options;
   options.initial_state.scope_on = true;
@@ -250,8 +293,7 @@ TEST(SimFaults, GarbageBetweenFramesLeavesEveryReplyRecoverable) {
   EXPECT_EQ(std::count(raw.begin(), raw.end(), 0xFE), 4);  // no false preamble
   std::vector<std::uint8_t> buffer(raw);
   std::vector<Bytes> frames;
-  comm::split_frames(
-      buffer, [&](std::span<const std::uint8_t> f) { frames.emplace_back(f.begin(), f.end()); });
+  cut_frames(buffer, frames);
   EXPECT_EQ(frames, (std::vector<Bytes>{first, second}));
 }
 

@@ -138,6 +138,14 @@ TEST_F(SimRepliesTest, CarriesOutSetCommandsAndThePollReadsTheNewValueBack) {
       {{to_radio({0x07, 0xA0}), to_radio({0x07, 0x01})},
        to_radio({0x03}),
        from_radio({0x03, 0x00, 0x40, 0x07, 0x14, 0x00})},
+      // A = B copies the selected VFO: with B selected, A takes B's 7.100 MHz.
+      {{to_radio({0x07, 0x01}), to_radio({0x07, 0xA0}), to_radio({0x07, 0x00})},
+       to_radio({0x03}),
+       from_radio({0x03, 0x00, 0x00, 0x10, 0x07, 0x00})},
+      // A / B exchanges the contents and keeps the selected VFO: B now holds 14.074 MHz.
+      {{to_radio({0x07, 0xB0})},
+       to_radio({0x25, 0x01}),
+       from_radio({0x25, 0x01, 0x00, 0x40, 0x07, 0x14, 0x00})},
       {{to_radio({0x0F, 0x01})}, to_radio({0x0F}), from_radio({0x0F, 0x01})},
       {{to_radio({0x14, 0x01, 0x02, 0x00})},
        to_radio({0x14, 0x01}),
@@ -211,6 +219,13 @@ TEST_F(SimRepliesTest, CarriesOutSetCommandsAndThePollReadsTheNewValueBack) {
       {{to_radio({0x21, 0x01, 0x01})}, to_radio({0x21, 0x01}), from_radio({0x21, 0x01, 0x01})},
       {{to_radio({0x21, 0x02, 0x01})}, to_radio({0x21, 0x02}), from_radio({0x21, 0x02, 0x01})},
       {{to_radio({0x21, 0x02, 0x01})}, to_radio({0x21, 0x01}), from_radio({0x21, 0x01, 0x00})},
+      // The scope's span (± 5 kHz) and its fixed mode.
+      {{to_radio({0x27, 0x15, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00})},
+       to_radio({0x27, 0x15, 0x00}),
+       from_radio({0x27, 0x15, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00})},
+      {{to_radio({0x27, 0x14, 0x00, 0x01})},
+       to_radio({0x27, 0x14, 0x00}),
+       from_radio({0x27, 0x14, 0x00, 0x01})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(hex(row.sets.front()));
@@ -258,10 +273,15 @@ TEST_F(SimRepliesTest, RefusesWhatItCannotDoWithFaAndChangesNothing) {
       to_radio({0x21, 0x00, 0x00, 0x01, 0x02}),  // no sign 02
       to_radio({0x21, 0x01, 0x02}),
       to_radio({0x21, 0x03}),
-      to_radio({0x17, 0x43, 0x51}),        // "CQ" outside CW: the keyer sends only in CW
-      to_radio({0x14, 0x0C, 0x02, 0x56}),  // keyer speed 256: past 48 WPM
-      to_radio({0x14, 0x09, 0x00, 0x0A}),  // pitch not BCD
-      to_radio({0x16, 0x47, 0x03}),        // break-in 00..02
+      to_radio({0x17, 0x43, 0x51}),              // "CQ" outside CW: the keyer sends only in CW
+      to_radio({0x26, 0x00, 0x03, 0x01, 0x01}),  // no CW data mode
+      to_radio({0x26, 0x00, 0x01, 0x00, 0x04}),  // no filter 4
+      to_radio({0x1A, 0x03, 0x41}),              // SSB widths end at 40 (3.6 kHz)
+      to_radio({0x27, 0x15, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00}),  // ± 3 kHz: not offered
+      to_radio({0x27, 0x15, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00}),  // ± 1 MHz: not offered
+      to_radio({0x14, 0x0C, 0x02, 0x56}),                          // keyer speed 256: past 48 WPM
+      to_radio({0x14, 0x09, 0x00, 0x0A}),                          // pitch not BCD
+      to_radio({0x16, 0x47, 0x03}),                                // break-in 00..02
   };
   for (const auto& request : refused) {
     SCOPED_TRACE(hex(request));
@@ -287,6 +307,50 @@ TEST_F(SimRepliesTest, TheKeyerTakesCwMessagesOfUpToThirtyCharactersInCwOnly) {
   EXPECT_EQ(hex(session_.exchange(to_radio({0x17, 0x41, 0x7E}))), hex(ng));  // '~'
   EXPECT_EQ(hex(session_.exchange(to_radio({0x17, 0xFF}))), hex(ok));        // stop sending
   EXPECT_EQ(session_.radio().state().cw_sent, "CQ DE" + std::string(30, 'E'));
+}
+
+TEST_F(SimRepliesTest, RefusesDataModeInCwAndRtty) {
+  RadioState cw = distinct_state();
+  cw.vfo[0].mode_code = 0x03;
+  session_.radio().set_state(cw);
+  EXPECT_EQ(hex(session_.exchange(to_radio({0x1A, 0x06, 0x01, 0x01}))), hex(from_radio({0xFA})));
+  EXPECT_EQ(hex(session_.exchange(to_radio({0x26, 0x00}))),
+            hex(from_radio({0x26, 0x00, 0x03, 0x00, 0x01})));
+  EXPECT_EQ(hex(session_.exchange(to_radio({0x26, 0x01, 0x04, 0x01, 0x01}))),
+            hex(from_radio({0xFA})));  // RTTY data on the other VFO
+}
+
+// As the IC-7300 codes them: forward power 100 W reads 213, 50 W 143; an SWR of 1.3 about 29.
+TEST_F(SimRepliesTest, TransmitMetersFollowTheRadiosCalibration) {
+  const auto reading = [&](std::uint8_t meter) -> int {
+    const auto reply = session_.exchange(to_radio({0x15, meter}));
+    if (!reply || reply->size() != 9) return -1;
+    const int high = (*reply)[6], low = (*reply)[7];
+    return (high >> 4) * 1000 + (high & 0x0F) * 100 + (low >> 4) * 10 + (low & 0x0F);
+  };
+  struct Row {
+    std::uint8_t rf_power;
+    std::uint8_t meter;
+    int raw;
+  };
+  const Row rows[] = {{255, 0x11, 213}, {128, 0x11, 143}, {255, 0x12, 29}};
+  for (const Row& row : rows) {
+    RadioState s = distinct_state();
+    s.rf_power = row.rf_power;
+    s.transmitting = true;
+    session_.radio().set_state(s);
+    EXPECT_NEAR(reading(row.meter), row.raw, 2) << int(row.rf_power) << " " << int(row.meter);
+  }
+}
+
+TEST(SimAddress, AnswersOnlyOnItsOwnAddressAndSignsWithIt) {
+  SimulatorOptions options;
+  options.address = 0x98;
+  SimSession session(options);
+  ASSERT_TRUE(session.ready());
+  EXPECT_EQ(session.exchange({0xFE, 0xFE, 0x94, 0xE0, 0x0F, 0xFD}, 200ms), std::nullopt);
+  EXPECT_EQ(hex(session.exchange({0xFE, 0xFE, 0x98, 0xE0, 0x0F, 0xFD})),
+            hex(Bytes{0xFE, 0xFE, 0xE0, 0x98, 0x0F, 0x00, 0xFD}));
 }
 
 TEST_F(SimRepliesTest, IgnoresFramesForAnotherAddressAndAnswersToTheSender) {

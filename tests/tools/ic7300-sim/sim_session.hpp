@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,6 @@
 #include <span>
 #include <vector>
 
-#include "veltrona/comm/civ_codec.hpp"
 #include "veltrona/comm/serial_port.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
 
@@ -40,6 +40,22 @@ inline bool is_scope_frame(const Bytes& frame) {
   return frame.size() > 5 && frame[4] == 0x27 && frame[5] == 0x00;
 }
 
+// Whole frames, FE FE to FD, taken from the front of `pending`; those a controller at E0 hears
+// (sent to it or to everyone) go into `frames`. Cut here rather than by the program's own
+// splitter, which the simulated radio referees.
+inline void cut_frames(Bytes& pending, std::vector<Bytes>& frames) {
+  for (;;) {
+    const auto start = std::adjacent_find(pending.begin(), pending.end(),
+                                          [](auto a, auto b) { return a == 0xFE && b == 0xFE; });
+    if (start == pending.end()) break;
+    const auto end = std::find(start, pending.end(), 0xFD);
+    if (end == pending.end()) break;
+    if (end - start >= 5 && (start[2] == 0xE0 || start[2] == 0x00))
+      frames.emplace_back(start, end + 1);
+    pending.erase(pending.begin(), end + 1);
+  }
+}
+
 // One read from `port`: what arrives joins `pending`, and every whole frame cut from it joins
 // `frames`, in order.
 inline void read_frames_once(comm::SerialPort& port, Bytes& pending, std::vector<Bytes>& frames) {
@@ -48,9 +64,7 @@ inline void read_frames_once(comm::SerialPort& port, Bytes& pending, std::vector
   if (got.kind != comm::ReadOutcome::Kind::Data) return;
   pending.insert(pending.end(), chunk.begin(),
                  chunk.begin() + static_cast<std::ptrdiff_t>(got.count));
-  comm::split_frames(pending, [&](std::span<const std::uint8_t> frame) {
-    frames.emplace_back(frame.begin(), frame.end());
-  });
+  cut_frames(pending, frames);
 }
 
 class SimSession {
@@ -101,9 +115,9 @@ class SimSession {
     return std::nullopt;
   }
 
-  std::optional<Bytes> exchange(const Bytes& request) {
+  std::optional<Bytes> exchange(const Bytes& request, std::chrono::milliseconds timeout = 1000ms) {
     send(request);
-    return next_reply();
+    return next_reply(timeout);
   }
 
   // Raw bytes as read, before any cutting into frames.

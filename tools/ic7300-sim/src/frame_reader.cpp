@@ -3,7 +3,7 @@
 // began again), and anything outside a frame is ignored.
 #include "frame_reader.hpp"
 
-#include "veltrona/comm/civ_codec.hpp"
+#include "civ_bytes.hpp"
 
 namespace veltrona::sim {
 
@@ -13,8 +13,8 @@ constexpr std::size_t MAX_BODY = 512;
 }  // namespace
 
 std::vector<IncomingFrame> FrameReader::feed(std::span<const std::uint8_t> bytes) {
-  using comm::END_OF_MESSAGE;
-  using comm::PREAMBLE;
+  constexpr std::uint8_t END_OF_MESSAGE = FD;
+  constexpr std::uint8_t PREAMBLE = FE;
   std::vector<IncomingFrame> frames;
   for (const std::uint8_t byte : bytes) {
     switch (stage_) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -27,9 +28,9 @@ constexpr const char* DEFAULT_LINK = "/tmp/veltrona-ic7300";
 
 void print_usage() {
   std::cout << "usage : ic7300-sim [--link CHEMIN | --no-link] [--log FICHIER] [--off]\n"
-               "                   [--seed N] [--exit-at-eof]\n"
+               "                   [--seed N] [--address HEXA] [--boot MS] [--exit-at-eof]\n"
                "Lignes acceptées sur l'entrée standard :\n"
-            << script_help();
+            << script_help() << behaviour_help();
 }
 
 void show_state(const RadioState& s) {
@@ -72,6 +73,19 @@ bool perform(SimulatedRadio& radio, const ScriptAction& action) {
       std::this_thread::sleep_for(std::chrono::milliseconds(a.milliseconds));
       return true;
     }
+    bool operator()(const script::ScopeCentre& a) const {
+      RadioState s = radio.state();
+      s.scope_fixed = false;
+      if (a.half_span_hz) s.scope_half_span_hz = *a.half_span_hz;
+      return radio.set_state(s), true;
+    }
+    bool operator()(const script::ScopeFixed& a) const {
+      RadioState s = radio.state();
+      s.scope_fixed = true;
+      s.scope_fixed_lower_hz = a.lower_hz;
+      s.scope_fixed_upper_hz = a.upper_hz;
+      return radio.set_state(s), true;
+    }
     bool operator()(const script::ShowState&) const { return show_state(radio.state()), true; }
     bool operator()(const script::Quit&) const { return false; }
   };
@@ -104,6 +118,22 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.seed = static_cast<std::uint32_t>(*seed);
+    } else if (arg == "--address" && has_value) {
+      const std::string text = argv[++i];
+      char* end = nullptr;
+      const unsigned long address = std::strtoul(text.c_str(), &end, 16);
+      if (text.empty() || *end != '\0' || address > 0xDF) {
+        std::cerr << "--address : adresse CI-V hexadécimale attendue (00..DF)\n";
+        return 2;
+      }
+      options.address = static_cast<std::uint8_t>(address);
+    } else if (arg == "--boot" && has_value) {
+      const auto ms = parse_unsigned(argv[++i], 60'000);
+      if (!ms) {
+        std::cerr << "--boot : nombre de millisecondes attendu\n";
+        return 2;
+      }
+      options.boot_time = std::chrono::milliseconds(*ms);
     } else if (arg == "--exit-at-eof") {
       exit_at_eof = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -141,7 +171,7 @@ int main(int argc, char** argv) {
   std::cout << radio.port_path() << std::endl;
   if (!options.link_path.empty()) {
     std::cerr << "ic7300-sim : " << options.link_path.string() << " -> " << radio.port_path()
-              << " (adresse CI-V 94)\n";
+              << " (adresse CI-V " << std::hex << int(options.address) << std::dec << ")\n";
   }
 
   std::string pending;
@@ -165,7 +195,7 @@ int main(int argc, char** argv) {
       const std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
       if (line == "help") {
-        std::cout << script_help() << std::flush;
+        std::cout << script_help() << behaviour_help() << std::flush;
         continue;
       }
       const auto action = parse_script_line(line);

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace veltrona::sim {
 
 namespace {
-
-using comm::CivFrame;
-using comm::TRANSCEIVER_ADDRESS;
 
 constexpr std::uint8_t OK = 0xFB;
 constexpr std::uint8_t NG = 0xFA;
@@ -23,29 +21,53 @@ bool is_bcd(std::uint8_t byte) {
   return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
 }
 
-bool is_bcd(std::span<const std::uint8_t> bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return is_bcd(b); });
-}
-
 // Two BCD bytes 0000..0255; anything else is refused.
 std::optional<std::uint8_t> strict_level(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() != 2 || !is_bcd(bytes)) return std::nullopt;
-  const unsigned value = (bytes[0] >> 4) * 1000u + (bytes[0] & 0x0Fu) * 100u +
-                         (bytes[1] >> 4) * 10u + (bytes[1] & 0x0Fu);
-  if (value > 255) return std::nullopt;
-  return static_cast<std::uint8_t>(value);
+  return level_from_digits(bytes);
 }
+
+// How the IC-7300 reports its meters: the reading for a physical value, on straight lines
+// between the radio's calibration points.
+struct MeterPoint {
+  double value;  // watts, SWR, volts, amperes, dB
+  int raw;
+};
+constexpr MeterPoint POWER_POINTS[] = {{0, 0},    {5, 21},    {10, 43},  {15, 65},  {20, 83},
+                                       {25, 95},  {30, 105},  {35, 114}, {40, 124}, {50, 143},
+                                       {75, 183}, {100, 213}, {120, 255}};
+constexpr MeterPoint SWR_POINTS[] = {{1.0, 0}, {1.5, 48}, {2.0, 80}, {3.0, 120}, {6.0, 240}};
+constexpr MeterPoint COMP_POINTS[] = {{0, 0}, {15, 130}, {30, 241}};
+constexpr MeterPoint VD_POINTS[] = {{0, 0}, {10, 13}, {16, 241}};
+constexpr MeterPoint ID_POINTS[] = {{0, 0}, {10, 97}, {15, 146}, {25, 241}};
+
+template <std::size_t N>
+int raw_for(const MeterPoint (&points)[N], double value) {
+  if (value <= points[0].value) return points[0].raw;
+  for (std::size_t i = 1; i < N; ++i) {
+    if (value <= points[i].value) {
+      const auto& a = points[i - 1];
+      const auto& b = points[i];
+      return static_cast<int>(
+          std::lround(a.raw + (value - a.value) / (b.value - a.value) * (b.raw - a.raw)));
+    }
+  }
+  return points[N - 1].raw;
+}
+
+// The half spans the radio's centre mode offers (27 15).
+constexpr std::uint32_t OFFERED_HALF_SPANS[] = {2'500,  5'000,   10'000,  25'000,
+                                                50'000, 100'000, 250'000, 500'000};
 
 bool is_known_mode(std::uint8_t code) {
   return code <= 0x05 || code == 0x07 || code == 0x08;
 }
 
 std::uint8_t to_bcd_byte(unsigned value) {
-  return static_cast<std::uint8_t>((value / 10 % 10) << 4 | value % 10);
+  return two_digits(value);
 }
 
 unsigned from_bcd_byte(std::uint8_t byte) {
-  return (byte >> 4) * 10u + (byte & 0x0Fu);
+  return from_two_digits(byte).value_or(0);
 }
 
 // The passband numbers of 1A 03: how far they go in a mode (FM has fixed filters: none), and
@@ -104,17 +126,17 @@ bool takes_data_mode(std::uint8_t mode_code) {
 
 }  // namespace
 
-CivFrame radio_frame(std::uint8_t destination, std::initializer_list<std::uint8_t> head,
-                     std::span<const std::uint8_t> tail) {
+Frame radio_frame(std::uint8_t destination, std::uint8_t source,
+                  std::initializer_list<std::uint8_t> head, std::span<const std::uint8_t> tail) {
   // Sized once and filled in place: GCC 12 at -O3 misreads an insert after an initializer list.
-  CivFrame frame(4 + head.size() + tail.size() + 1);
-  frame[0] = comm::PREAMBLE;
-  frame[1] = comm::PREAMBLE;
+  Frame frame(4 + head.size() + tail.size() + 1);
+  frame[0] = FE;
+  frame[1] = FE;
   frame[2] = destination;
-  frame[3] = TRANSCEIVER_ADDRESS;
+  frame[3] = source;
   auto next = std::copy(head.begin(), head.end(), frame.begin() + 4);
   next = std::copy(tail.begin(), tail.end(), next);
-  *next = comm::END_OF_MESSAGE;
+  *next = FD;
   return frame;
 }
 
@@ -126,6 +148,7 @@ void RadioModel::pin_meter(std::uint8_t meter, std::optional<std::uint8_t> readi
 }
 
 void RadioModel::advance(Clock::time_point now) {
+  if (booting_ && now >= booted_at_) booting_ = false;
   if (state_.tuning && now >= tuning_done_) {
     state_.tuning = false;
     state_.tuner = true;
@@ -172,17 +195,25 @@ std::optional<std::uint8_t> RadioModel::meter_reading(std::uint8_t meter) {
     case 0x02:
       reading = tx ? 0 : band_.s_meter(state_.active().frequency_hz, noise_);
       break;
-    case 0x11:
-      reading = tx ? around(state_.rf_power * 9 / 10) : 0;
+    case 0x11:  // forward power: the setting's share of 100 W
+      reading = tx ? around(raw_for(POWER_POINTS, state_.rf_power * 100.0 / 255.0)) : 0;
       break;
-    case 0x12:
-      reading = tx ? around(24) : 0;
-      break;  // about 1.3:1
-    case 0x13:
-      reading = tx ? around(state_.mic_gain / 3) : 0;
+    case 0x12:  // about 1.3:1 into the antenna
+      reading = tx ? around(raw_for(SWR_POINTS, 1.3)) : 0;
       break;
-    case 0x14:
-      reading = tx && state_.comp_level > 0 ? around(state_.comp_level / 2) : 0;
+    case 0x13:  // ALC within its zone (0..120)
+      reading = tx ? around(state_.mic_gain * 120 / 255 / 2) : 0;
+      break;
+    case 0x14:  // compression up to 30 dB with the compressor level
+      reading = tx && state_.comp_level > 0
+                    ? around(raw_for(COMP_POINTS, state_.comp_level * 30.0 / 255.0 / 2))
+                    : 0;
+      break;
+    case 0x15:  // drain voltage: 13.8 V from the supply
+      reading = around(raw_for(VD_POINTS, tx ? 13.2 : 13.8));
+      break;
+    case 0x16:  // drain current: about 0.5 A receiving, more with the power transmitting
+      reading = around(raw_for(ID_POINTS, tx ? 1.0 + state_.rf_power * 20.0 / 255.0 : 0.5));
       break;
     default:
       return std::nullopt;
@@ -191,9 +222,10 @@ std::optional<std::uint8_t> RadioModel::meter_reading(std::uint8_t meter) {
   return reading;
 }
 
-std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::time_point now) {
+std::vector<Frame> RadioModel::handle(const IncomingFrame& incoming, Clock::time_point now) {
   const auto& f = incoming.bytes;
-  if (f.size() < comm::MIN_FRAME_LENGTH || f[2] != TRANSCEIVER_ADDRESS) return {};
+  const std::uint8_t me = settings_.address;
+  if (f.size() < 6 || f[2] != me) return {};
   const std::uint8_t to = f[3];
   const std::uint8_t command = f[4];
   const std::span<const std::uint8_t> data(f.data() + 5, f.size() - 6);
@@ -201,36 +233,39 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
 
   if (!state_.powered_on) {
     // A long run of FE wakes the radio's controller, whatever frame follows it; awake, it
-    // takes 18 01 with an ordinary preamble.
+    // takes 18 01 with an ordinary preamble, then boots before it answers anything.
     if (incoming.preamble_length >= settings_.wake_preamble_bytes)
       listening_until_ = now + settings_.wake_listen_time;
     const bool wake =
         command == 0x18 && data.size() == 1 && data[0] == 0x01 && now <= listening_until_;
     if (!wake) return {};
     state_.powered_on = true;
-    return {radio_frame(to, {OK})};
+    booting_ = settings_.boot_time.count() > 0;
+    booted_at_ = now + settings_.boot_time;
+    if (booting_) return {};
+    return {radio_frame(to, me, {OK})};
   }
+  if (booting_) return {};
 
-  const auto ok = [&] { return std::vector<CivFrame>{radio_frame(to, {OK})}; };
-  const auto ng = [&] { return std::vector<CivFrame>{radio_frame(to, {NG})}; };
+  const auto ok = [&] { return std::vector<Frame>{radio_frame(to, me, {OK})}; };
+  const auto ng = [&] { return std::vector<Frame>{radio_frame(to, me, {NG})}; };
   const auto answer = [&](std::initializer_list<std::uint8_t> head,
                           std::span<const std::uint8_t> tail = {}) {
-    return std::vector<CivFrame>{radio_frame(to, head, tail)};
+    return std::vector<Frame>{radio_frame(to, me, head, tail)};
   };
   auto& vfo = state_.active();
 
   switch (command) {
     case 0x03:
       if (!data.empty()) return ng();
-      return answer({0x03}, comm::encode_frequency(vfo.frequency_hz));
+      return answer({0x03}, frequency_digits(vfo.frequency_hz));
     case 0x04:
       if (!data.empty()) return ng();
       return answer({0x04, vfo.mode_code, vfo.filter});
     case 0x05: {
-      if (data.size() != 5 || !is_bcd(data)) return ng();
-      const std::uint64_t hz = comm::decode_frequency(data.first<5>());
-      if (hz < LOWEST_HZ || hz > HIGHEST_HZ) return ng();
-      vfo.frequency_hz = hz;
+      const auto hz = frequency_from_digits(data);
+      if (!hz || *hz < LOWEST_HZ || *hz > HIGHEST_HZ) return ng();
+      vfo.frequency_hz = *hz;
       return ok();
     }
     case 0x06:
@@ -250,10 +285,10 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
         case 0x01:
           state_.active_vfo = data[0];
           return ok();
-        case 0xA0:
-          state_.vfo[1] = state_.vfo[0];
+        case 0xA0:  // A = B: the selected VFO copied into the other one
+          state_.vfo[(state_.active_vfo + 1) & 1] = vfo;
           return ok();
-        case 0xB0:
+        case 0xB0:  // A / B: the contents exchanged, the same VFO still selected
           std::swap(state_.vfo[0], state_.vfo[1]);
           return ok();
         default:
@@ -273,7 +308,7 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
       if (data.empty() || data[0] > 0x02) return ng();
       if (data[0] == 0x00) {
         if (data.size() == 1) return answer({0x21, 0x00}, offset_bytes(state_.rit_offset_hz));
-        if (data.size() != 4 || !is_bcd(data.subspan(1, 2)) || data[3] > 0x01) return ng();
+        if (data.size() != 4 || !is_bcd(data[1]) || !is_bcd(data[2]) || data[3] > 0x01) return ng();
         const int size = static_cast<int>(from_bcd_byte(data[1]) + from_bcd_byte(data[2]) * 100);
         state_.rit_offset_hz = data[3] == 0x01 ? -size : size;
         return ok();
@@ -287,18 +322,15 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
     case 0x19:
       // The transceiver's ID: its CI-V address.
       if (data.size() != 1 || data[0] != 0x00) return ng();
-      return answer({0x19, 0x00, TRANSCEIVER_ADDRESS});
+      return answer({0x19, 0x00, me});
     case 0x25: {
       // Frequency of the selected (00) or the unselected (01) VFO.
       if (data.empty() || data[0] > 0x01) return ng();
       VfoState& target = data[0] == 0x00 ? vfo : state_.vfo[(state_.active_vfo + 1) & 1];
-      if (data.size() == 1)
-        return answer({0x25, data[0]}, comm::encode_frequency(target.frequency_hz));
-      const auto digits = data.subspan(1);
-      if (digits.size() != 5 || !is_bcd(digits)) return ng();
-      const std::uint64_t hz = comm::decode_frequency(digits.first<5>());
-      if (hz < LOWEST_HZ || hz > HIGHEST_HZ) return ng();
-      target.frequency_hz = hz;
+      if (data.size() == 1) return answer({0x25, data[0]}, frequency_digits(target.frequency_hz));
+      const auto hz = frequency_from_digits(data.subspan(1));
+      if (!hz || *hz < LOWEST_HZ || *hz > HIGHEST_HZ) return ng();
+      target.frequency_hz = *hz;
       return ok();
     }
     case 0x26: {
@@ -334,7 +366,7 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
       if (data.empty()) return ng();
       std::uint8_t* level = level_for(data[0]);
       if (level == nullptr) return ng();
-      if (data.size() == 1) return answer({0x14, data[0]}, comm::encode_level(*level));
+      if (data.size() == 1) return answer({0x14, data[0]}, level_digits(*level));
       const auto value = strict_level(data.subspan(1));
       if (!value) return ng();
       *level = *value;
@@ -344,7 +376,7 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
       if (data.size() != 1) return ng();
       const auto reading = meter_reading(data[0]);
       if (!reading) return ng();
-      return answer({0x15, data[0]}, comm::encode_level(*reading));
+      return answer({0x15, data[0]}, level_digits(*reading));
     }
     case 0x16: {
       if (data.empty() || data.size() > 2) return ng();
@@ -400,7 +432,7 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
       if (data.size() >= 3 && data[0] == 0x05 && data[1] == 0x00 &&
           (data[2] == 0x60 || data[2] == 0x65)) {
         std::uint8_t& level = data[2] == 0x60 ? state_.usb_rx_level : state_.usb_tx_level;
-        if (data.size() == 3) return answer({0x1A, 0x05, 0x00, data[2]}, comm::encode_level(level));
+        if (data.size() == 3) return answer({0x1A, 0x05, 0x00, data[2]}, level_digits(level));
         const auto value = strict_level(data.subspan(3));
         if (!value) return ng();
         level = *value;
@@ -453,63 +485,93 @@ std::vector<CivFrame> RadioModel::handle(const IncomingFrame& incoming, Clock::t
       }
       return ng();
     case 0x27:
-      if (data.empty() || (data[0] != 0x10 && data[0] != 0x11) || data.size() > 2) return ng();
-      {
+      if (data.empty()) return ng();
+      if (data[0] == 0x10 || data[0] == 0x11) {
+        if (data.size() > 2) return ng();
         bool& flag = data[0] == 0x10 ? state_.scope_on : state_.scope_output;
         if (data.size() == 1) return answer({0x27, data[0], static_cast<std::uint8_t>(flag)});
         if (data[1] > 0x01) return ng();
         flag = data[1] == 0x01;
         return ok();
       }
+      if (data[0] == 0x14) {  // 27 14 00 mode: 00 centre, 01 fixed (scroll modes not modelled)
+        if (data.size() < 2 || data[1] != 0x00 || data.size() > 3) return ng();
+        if (data.size() == 2)
+          return answer({0x27, 0x14, 0x00, static_cast<std::uint8_t>(state_.scope_fixed)});
+        if (data[2] > 0x01) return ng();
+        state_.scope_fixed = data[2] == 0x01;
+        return ok();
+      }
+      if (data[0] == 0x15) {  // 27 15 00 span: the centre mode's ± span, one the radio offers
+        if (data.size() < 2 || data[1] != 0x00) return ng();
+        if (data.size() == 2)
+          return answer({0x27, 0x15, 0x00}, frequency_digits(state_.scope_half_span_hz));
+        const auto hz = frequency_from_digits(data.subspan(2));
+        if (!hz || std::find(std::begin(OFFERED_HALF_SPANS), std::end(OFFERED_HALF_SPANS), *hz) ==
+                       std::end(OFFERED_HALF_SPANS))
+          return ng();
+        state_.scope_half_span_hz = static_cast<std::uint32_t>(*hz);
+        return ok();
+      }
+      return ng();
     default:
       return ng();
   }
 }
 
-CivFrame RadioModel::frequency_report() const {
-  return radio_frame(comm::BROADCAST_ADDRESS, {0x00},
-                     comm::encode_frequency(state_.active().frequency_hz));
+Frame RadioModel::frequency_report() const {
+  return radio_frame(EVERYONE, settings_.address, {0x00},
+                     frequency_digits(state_.active().frequency_hz));
 }
 
-CivFrame RadioModel::mode_report() const {
-  return radio_frame(comm::BROADCAST_ADDRESS,
+Frame RadioModel::mode_report() const {
+  return radio_frame(EVERYONE, settings_.address,
                      {0x01, state_.active().mode_code, state_.active().filter});
 }
 
 bool RadioModel::scope_streaming() const {
-  return state_.powered_on && state_.scope_on && state_.scope_output;
+  return awake() && state_.scope_on && state_.scope_output;
 }
 
-std::vector<CivFrame> RadioModel::scope_sweep(bool with_division_one) {
+std::pair<std::uint64_t, std::uint64_t> RadioModel::scope_edges() const {
+  if (state_.scope_fixed) return {state_.scope_fixed_lower_hz, state_.scope_fixed_upper_hz};
+  const std::uint64_t centre = state_.active().frequency_hz;
+  const std::uint64_t half = state_.scope_half_span_hz;
+  return {centre > half ? centre - half : 0, centre + half};
+}
+
+std::vector<Frame> RadioModel::scope_sweep(bool with_division_one) {
   constexpr unsigned LAST_DIVISION = 11;
   constexpr std::size_t POINTS_PER_DIVISION = 50;
-  std::vector<CivFrame> frames;
-  const std::uint64_t centre = state_.active().frequency_hz;
+  const std::uint8_t me = settings_.address;
+  std::vector<Frame> frames;
+  const auto [lowest_hz, highest_hz] = scope_edges();
   if (with_division_one) {
-    // Centre mode (00), centre frequency, half span, not out of range (00).
-    std::vector<std::uint8_t> header{0x00};
-    const auto frequency = comm::encode_frequency(centre);
-    const auto span = comm::encode_frequency(SCOPE_HALF_SPAN_HZ);
-    header.insert(header.end(), frequency.begin(), frequency.end());
-    header.insert(header.end(), span.begin(), span.end());
+    // The sweep's geometry: centre mode (00) with its centre and ± span, or fixed mode (01)
+    // with its lower and upper edges; then whether the picture is out of the band (00: no).
+    const bool fixed = state_.scope_fixed;
+    std::vector<std::uint8_t> header{static_cast<std::uint8_t>(fixed ? 0x01 : 0x00)};
+    const auto first = frequency_digits(fixed ? lowest_hz : state_.active().frequency_hz);
+    const auto second = frequency_digits(fixed ? highest_hz : state_.scope_half_span_hz);
+    header.insert(header.end(), first.begin(), first.end());
+    header.insert(header.end(), second.begin(), second.end());
     header.push_back(0x00);
-    frames.push_back(radio_frame(comm::CONTROLLER_ADDRESS,
-                                 {0x27, 0x00, 0x00, 0x01, to_bcd_byte(LAST_DIVISION)}, header));
+    frames.push_back(
+        radio_frame(CONTROLLER, me, {0x27, 0x00, 0x00, 0x01, to_bcd_byte(LAST_DIVISION)}, header));
   }
-  const double lowest = static_cast<double>(centre) - SCOPE_HALF_SPAN_HZ;
-  const double step = 2.0 * SCOPE_HALF_SPAN_HZ / static_cast<double>(SCOPE_POINTS - 1);
+  const double step =
+      static_cast<double>(highest_hz - lowest_hz) / static_cast<double>(SCOPE_POINTS - 1);
   std::vector<std::uint8_t> points(SCOPE_POINTS);
   for (std::size_t i = 0; i < SCOPE_POINTS; ++i) {
-    const double hz = std::max(0.0, lowest + step * static_cast<double>(i));
+    const double hz = static_cast<double>(lowest_hz) + step * static_cast<double>(i);
     points[i] = band_.scope_point(static_cast<std::uint64_t>(hz), noise_);
   }
   for (unsigned division = 2; division <= LAST_DIVISION; ++division) {
     const std::size_t first = (division - 2) * POINTS_PER_DIVISION;
     const std::size_t count = std::min(POINTS_PER_DIVISION, SCOPE_POINTS - first);
-    frames.push_back(
-        radio_frame(comm::CONTROLLER_ADDRESS,
-                    {0x27, 0x00, 0x00, to_bcd_byte(division), to_bcd_byte(LAST_DIVISION)},
-                    std::span<const std::uint8_t>(points).subspan(first, count)));
+    frames.push_back(radio_frame(
+        CONTROLLER, me, {0x27, 0x00, 0x00, to_bcd_byte(division), to_bcd_byte(LAST_DIVISION)},
+        std::span<const std::uint8_t>(points).subspan(first, count)));
   }
   return frames;
 }

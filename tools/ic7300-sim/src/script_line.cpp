@@ -108,6 +108,14 @@ Result<ScriptAction> parse_script_line(std::string_view line) {
     if (const auto ms = parse_unsigned(words[1], 600'000)) {
       return ScriptAction{script::Sleep{static_cast<std::uint32_t>(*ms)}};
     }
+  } else if (verb == "scope" && n >= 2 && words[1] == "centre" && n <= 3) {
+    if (n == 2) return ScriptAction{script::ScopeCentre{std::nullopt}};
+    if (const auto hz = parse_unsigned(words[2], 500'000); hz && *hz > 0)
+      return ScriptAction{script::ScopeCentre{static_cast<std::uint32_t>(*hz)}};
+  } else if (verb == "scope" && n == 4 && words[1] == "fixed") {
+    const auto lower = parse_unsigned(words[2], 74'800'000);
+    const auto upper = parse_unsigned(words[3], 74'800'000);
+    if (lower && upper && *lower < *upper) return ScriptAction{script::ScopeFixed{*lower, *upper}};
   } else if (verb == "state" && n == 1) {
     return ScriptAction{script::ShowState{}};
   } else if (verb == "quit" && n == 1) {
@@ -123,9 +131,30 @@ std::string_view script_help() {
          "ptt on|off              passer en émission depuis la radio\n"
          "fault <silent|close|garbage|echo|nodiv1> on|off\n"
          "meter <sous-commande 15, hexa> <0..255|free>\n"
+         "scope centre [±Hz]      scope centré (span ± ce nombre de Hz)\n"
+         "scope fixed <bas> <haut>  scope fixe entre ces deux fréquences (Hz)\n"
          "sleep <ms>              attendre (pour les scripts)\n"
          "state                   afficher l'état\n"
          "quit                    quitter\n";
+}
+
+std::string_view behaviour_help() {
+  return "Comportement (comme un IC-7300 réel) :\n"
+         "  répond sur son adresse CI-V (94 par défaut, --address) et signe ses trames de cette "
+         "adresse\n"
+         "  25 00/01 et 26 00/01 : fréquence, mode, data et filtre du VFO choisi (00) et de "
+         "l'autre (01)\n"
+         "  07 B0 échange le contenu de A et B et garde le VFO choisi ; 07 A0 copie le VFO choisi "
+         "dans l'autre\n"
+         "  FA à ce qu'il refuse : DATA en CW/RTTY, valeur hors plage, span non offert, commande "
+         "inconnue\n"
+         "  compteurs comme la radio les code : 100 W = 213, 50 W = 143, ROS 2,0 = 80, S9 = 120\n"
+         "  scope : la division 01 porte le mode (centré/fixe), le centre ou le bord bas, le span "
+         "ou le bord haut\n"
+         "  27 15 00 règle le span (±2,5 k à ±500 kHz), 27 14 00 le mode centré/fixe\n"
+         "  éteinte, ne se réveille qu'après un préambule de FE d'environ 13 ms (150 octets à "
+         "115200 bauds)\n"
+         "  après 18 01, démarre en environ 4 s (--boot) sans rien répondre\n";
 }
 
 }  // namespace veltrona::sim

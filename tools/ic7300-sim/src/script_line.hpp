@@ -38,19 +38,29 @@ struct PinMeter {
 struct Sleep {
   std::uint32_t milliseconds;
 };
+struct ScopeCentre {
+  std::optional<std::uint32_t> half_span_hz;  // none: the span stays
+};
+struct ScopeFixed {
+  std::uint64_t lower_hz, upper_hz;
+};
 struct ShowState {};
 struct Quit {};
 }  // namespace script
 
-using ScriptAction = std::variant<script::Nothing, script::TurnDial, script::Tune,
-                                  script::ChangeMode, script::KeyTransmitter, script::SetFault,
-                                  script::PinMeter, script::Sleep, script::ShowState, script::Quit>;
+using ScriptAction =
+    std::variant<script::Nothing, script::TurnDial, script::Tune, script::ChangeMode,
+                 script::KeyTransmitter, script::SetFault, script::PinMeter, script::Sleep,
+                 script::ScopeCentre, script::ScopeFixed, script::ShowState, script::Quit>;
 
 // "dial -500", "tune 7100000", "mode CW 2", "ptt on", "fault silent on", "meter 02 120",
-// "meter 02 free", "sleep 250", "state", "quit"; "#" starts a comment.
+// "meter 02 free", "scope centre 5000", "scope fixed 7000000 7300000", "sleep 250", "state",
+// "quit"; "#" starts a comment.
 Result<ScriptAction> parse_script_line(std::string_view line);
 
 // The help text listing those lines.
 std::string_view script_help();
+// What the simulated radio does as a real IC-7300 would, one behaviour a line.
+std::string_view behaviour_help();
 
 }  // namespace veltrona::sim

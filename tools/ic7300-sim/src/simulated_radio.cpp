@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -71,9 +72,18 @@ void remove_link_to(const std::filesystem::path& link, const std::string& target
   }
 }
 
+// FE bytes filling `time` on a line at `baud` (ten bits a byte); 115200 bauds when unknown.
+std::size_t bytes_lasting(std::chrono::microseconds time, std::uint32_t baud) {
+  const double per_second = static_cast<double>(baud > 0 ? baud : 115'200) / 10.0;
+  return static_cast<std::size_t>(
+      std::ceil(per_second * static_cast<double>(time.count()) / 1e6 - 1e-9));
+}
+
 ModelSettings model_settings(const SimulatorOptions& options) {
   ModelSettings settings;
-  settings.wake_preamble_bytes = options.wake_preamble_bytes;
+  settings.address = options.address;
+  settings.wake_preamble_bytes = bytes_lasting(options.wake_preamble_time, 0);
+  settings.boot_time = options.boot_time;
   settings.tuning_time = options.tuning_time;
   settings.seed = options.seed;
   return settings;
@@ -158,7 +168,7 @@ struct SimulatedRadio::Impl {
     }
   }
 
-  void send(const comm::CivFrame& frame) {
+  void send(const Frame& frame) {
     if (faulty(Fault::Garbage)) {
       std::uniform_int_distribution<int> length(1, 4);
       std::uniform_int_distribution<int> value(0x00, 0xFD);  // never FE: no false preamble
@@ -171,7 +181,7 @@ struct SimulatedRadio::Impl {
   }
 
   // What the controller hears from the radio: nothing while it is off or silent.
-  bool audible() const { return model.state().powered_on && !faulty(Fault::Silent); }
+  bool audible() const { return model.awake() && !faulty(Fault::Silent); }
 
   void record(const IncomingFrame& frame, Clock::time_point now) {
     ReceivedFrame entry{now, frame.bytes, frame.preamble_length};
@@ -188,10 +198,12 @@ struct SimulatedRadio::Impl {
 
   void take_input(std::span<const std::uint8_t> bytes, Clock::time_point now) {
     bytes_in += bytes.size();
+    model.set_wake_preamble_bytes(
+        bytes_lasting(options.wake_preamble_time, terminal ? terminal->line_speed() : 0));
     for (const auto& frame : reader.feed(bytes)) {
       record(frame, now);
       if (faulty(Fault::Echo) && audible()) {
-        std::vector<std::uint8_t> echo(frame.preamble_length - 2, comm::PREAMBLE);
+        std::vector<std::uint8_t> echo(frame.preamble_length - 2, FE);
         echo.insert(echo.end(), frame.bytes.begin(), frame.bytes.end());
         write_bytes(echo);
       }
@@ -258,7 +270,7 @@ struct SimulatedRadio::Impl {
     }
   }
 
-  void report(const comm::CivFrame& frame) {
+  void report(const Frame& frame) {
     patience_until = Clock::now() + WRITE_PATIENCE;
     if (audible()) send(frame);
   }

@@ -152,6 +152,15 @@ class FileDescriptor {
   int fd_;
 };
 
+// A radio set to key on RTS or DTR ("USB SEND") must never see them active.
+Status lower_dtr_and_rts(int fd) {
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  if (::ioctl(fd, TIOCMBIC, &lines) != 0 && !is_missing_modem_line_support(errno)) {
+    return system_failure("lignes DTR et RTS non désactivables : ", errno);
+  }
+  return {};
+}
+
 Status configure_line(int fd, speed_t speed) {
   termios settings{};
   if (::tcgetattr(fd, &settings) != 0) {
@@ -179,10 +188,8 @@ Status configure_line(int fd, speed_t speed) {
   if (::cfgetospeed(&applied) != speed || ::cfgetispeed(&applied) != speed) {
     return fail("vitesse refusée par le pilote");
   }
-  int lines = TIOCM_DTR | TIOCM_RTS;
-  if (::ioctl(fd, TIOCMBIC, &lines) != 0 && !is_missing_modem_line_support(errno)) {
-    return system_failure("lignes DTR et RTS non désactivables : ", errno);
-  }
+  // Again: a change of speed may raise them (the driver does so leaving B0).
+  if (auto lowered = lower_dtr_and_rts(fd); !lowered) return lowered;
   // Bytes that arrived before we were listening belong to nobody.
   ::tcflush(fd, TCIOFLUSH);
   return {};
@@ -211,6 +218,9 @@ Result<SerialPort> SerialPort::open(const std::string& name, std::uint32_t baud_
   }
   FileDescriptor fd(::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return open_failure(name, errno);
+  // The system raises DTR and RTS as it opens the port: they are lowered before anything else.
+  if (auto lowered = lower_dtr_and_rts(fd.get()); !lowered)
+    return fail(name + " : " + lowered.error(), lowered.detail());
   // Both locks: flock() keeps out programs that use it (another copy of this one), TIOCEXCL
   // makes the kernel refuse every later open of the line (EBUSY) while the port is held.
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return open_failure(name, errno);

@@ -123,6 +123,10 @@ Result<SerialPort> SerialPort::open(const std::string& name, std::uint32_t baud_
       return fail(std::string(PORT_BUSY_TEXT) + " (" + name + ")", win32::error_text(error));
     return fail(name + " : " + win32::error_text(error));
   }
+  // A radio set to key on RTS or DTR ("USB SEND") must never see them active: they are lowered
+  // before anything else, and held so by the line settings below.
+  EscapeCommFunction(handle.get(), CLRDTR);
+  EscapeCommFunction(handle.get(), CLRRTS);
   if (auto configured = configure_line(handle.get(), baud_rate); !configured) {
     return fail(name + " : " + configured.error());
   }

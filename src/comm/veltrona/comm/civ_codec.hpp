@@ -42,31 +42,37 @@ std::uint8_t decode_level(std::span<const std::uint8_t> bytes);
 // A level as the radio reports it: BCD digits only, worth at most 255; anything else is no value.
 std::optional<std::uint8_t> read_level(std::span<const std::uint8_t> bytes);
 
-// 25 and 26 name a VFO by its selection: the selected one (00) or the other (01).
-inline constexpr std::uint8_t SELECTED_VFO = 0x00;
-inline constexpr std::uint8_t UNSELECTED_VFO = 0x01;
-// The data of 25 (which VFO, then its frequency) and of 26 (which VFO, mode, data mode 00/01,
-// filter 1..3).
-std::array<std::uint8_t, 6> encode_vfo_frequency(std::uint8_t which, std::uint64_t hz);
-std::array<std::uint8_t, 4> encode_vfo_mode(std::uint8_t which, Mode mode, bool data,
-                                            std::uint8_t filter);
+// The two VFOs as the radio's 25 and 26 commands name them: the selected one (00), whichever
+// of A and B it is, and the other one (01).
+enum class VfoSlot : std::uint8_t { Selected = 0x00, Unselected = 0x01 };
+
+// 25 slot: asks for that VFO's frequency; with `hz`, sets it (25 slot + 5 BCD bytes).
+CivFrame encode_vfo_frequency(VfoSlot vfo);
+CivFrame encode_vfo_frequency(VfoSlot vfo, std::uint64_t hz);
+// 26 slot: asks for that VFO's mode, data mode and filter; with them, sets all three
+// (26 slot mode data filter; data 00 off, 01 on; filter 1..3).
+CivFrame encode_vfo_mode(VfoSlot vfo);
+CivFrame encode_vfo_mode(VfoSlot vfo, Mode mode, bool data, std::uint8_t filter);
+
 // The data of 21 00: the RIT/delta-TX offset as 10 Hz|1 Hz, 1 kHz|100 Hz BCD pairs and a sign
 // byte (00 up, 01 down); -9999..9999 Hz.
 std::array<std::uint8_t, 3> encode_rit_offset(int hz);
 
-// Whether a candidate frame (FE FE ... FD) comes from the radio to us or to everyone.
-inline bool is_accepted_frame(std::span<const std::uint8_t> frame) {
+// Whether a candidate frame (FE FE ... FD) comes from the radio (at `radio`, its CI-V address)
+// to us or to everyone.
+inline bool is_accepted_frame(std::span<const std::uint8_t> frame,
+                              std::uint8_t radio = TRANSCEIVER_ADDRESS) {
   return frame.size() >= MIN_FRAME_LENGTH &&
-         (frame[2] == CONTROLLER_ADDRESS || frame[2] == BROADCAST_ADDRESS) &&
-         frame[3] == TRANSCEIVER_ADDRESS;
+         (frame[2] == CONTROLLER_ADDRESS || frame[2] == BROADCAST_ADDRESS) && frame[3] == radio;
 }
 
 // Removes complete frames from the front of `buffer` and calls `accept` with a view of each
-// accepted one (FE FE E0|00 94 ... FD), in order. Rejected frames and the stray bytes before a
+// accepted one (FE FE E0|00 radio ... FD), in order. Rejected frames and the stray bytes before a
 // preamble are removed silently. The view is valid only during the call. Consumed bytes are
 // removed once, at the end, by moving the remaining tail to the front.
 template <class Accept>
-void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept) {
+void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept,
+                  std::uint8_t radio = TRANSCEIVER_ADDRESS) {
   const auto begin = buffer.begin();
   std::size_t consumed = 0;
   while (buffer.size() - consumed >= 2) {
@@ -85,7 +91,7 @@ void split_frames(std::vector<std::uint8_t>& buffer, Accept&& accept) {
     const std::span<const std::uint8_t> frame(&*preamble,
                                               static_cast<std::size_t>(end_mark - preamble) + 1);
     consumed = static_cast<std::size_t>(end_mark - begin) + 1;
-    if (is_accepted_frame(frame)) accept(frame);
+    if (is_accepted_frame(frame, radio)) accept(frame);
   }
   if (consumed > 0) buffer.erase(begin, begin + static_cast<std::ptrdiff_t>(consumed));
 }

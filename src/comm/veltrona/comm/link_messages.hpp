@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -81,8 +82,10 @@ struct SetMode {
   std::uint8_t filter;
   bool operator==(const SetMode&) const = default;
 };
+// The radio takes the data flag with the filter to use in data mode: the selected VFO's.
 struct SetDataMode {
   bool on;
+  std::uint8_t filter = 1;
   bool operator==(const SetDataMode&) const = default;
 };
 struct SetPtt {
@@ -139,26 +142,30 @@ struct SendMorse {
   std::string text;
   bool operator==(const SendMorse&) const = default;
 };
+// The centre mode's span, as ± this many Hz (27 15 00): one the radio offers.
+struct SetScopeSpan {
+  std::uint32_t half_span_hz;
+  bool operator==(const SetScopeSpan&) const = default;
+};
 // Ends the keyer's message at once (17 FF); what it had not yet sent is dropped.
 struct StopMorse {
   bool operator==(const StopMorse&) const = default;
 };
 }  // namespace command
 
-using RadioCommand =
-    std::variant<command::SetFrequency, command::SetMode, command::SetDataMode, command::SetPtt,
-                 command::SelectVfo, command::SwapVfo, command::EqualizeVfo, command::SetSplit,
-                 command::SetAfGain, command::SetRfGain, command::SetSquelch, command::SetMicGain,
-                 command::SetRfPower, command::SetCompLevel, command::SetMonitorLevel,
-                 command::SetPreamp, command::SetAttenuator, command::SetAgc, command::SetTuner,
-                 command::SetNoiseBlanker, command::SetNoiseReduction,
-                 command::SetNoiseBlankerLevel, command::SetNoiseReductionLevel, command::SetScope,
-                 command::SetPower, command::SetUsbRxLevel, command::SetUsbTxLevel, command::Stop,
-                 command::SetOtherVfoFrequency, command::SetOtherVfoMode, command::SetRitOffset,
-                 command::SetRit, command::SetXit, command::SendMorse, command::SetKeyerSpeed,
-                 command::SetCwPitch, command::SetBreakIn, command::StopMorse>;
+using RadioCommand = std::variant<
+    command::SetFrequency, command::SetMode, command::SetDataMode, command::SetPtt,
+    command::SelectVfo, command::SwapVfo, command::EqualizeVfo, command::SetSplit,
+    command::SetAfGain, command::SetRfGain, command::SetSquelch, command::SetMicGain,
+    command::SetRfPower, command::SetCompLevel, command::SetMonitorLevel, command::SetPreamp,
+    command::SetAttenuator, command::SetAgc, command::SetTuner, command::SetNoiseBlanker,
+    command::SetNoiseReduction, command::SetNoiseBlankerLevel, command::SetNoiseReductionLevel,
+    command::SetScope, command::SetPower, command::SetUsbRxLevel, command::SetUsbTxLevel,
+    command::Stop, command::SetOtherVfoFrequency, command::SetOtherVfoMode, command::SetRitOffset,
+    command::SetRit, command::SetXit, command::SendMorse, command::SetScopeSpan,
+    command::SetKeyerSpeed, command::SetCwPitch, command::SetBreakIn, command::StopMorse>;
 
-static_assert(std::variant_size_v<RadioCommand> == 38);
+static_assert(std::variant_size_v<RadioCommand> == 39);
 
 namespace event {
 // The radio's report of one of its levels or switches (see the control table).
@@ -190,14 +197,19 @@ using KeyerSpeed = ControlReport<ControlId::KeyerSpeed>;
 using CwPitch = ControlReport<ControlId::CwPitch>;
 using BreakIn = ControlReport<ControlId::BreakIn>;
 
+// A VFO's frequency: the selected one's (03 and 25 00 replies, 00 reports) or the other's (25 01).
 struct Frequency {
   std::uint64_t hz;
+  VfoSlot vfo = VfoSlot::Selected;
   bool operator==(const Frequency&) const = default;
 };
+// A VFO's mode and filter, and its data flag where the frame tells it (26 replies do; 04
+// replies and 01 reports do not).
 struct Mode {
   veltrona::Mode mode;
   std::uint8_t filter;
-  bool data;
+  std::optional<bool> data;
+  VfoSlot vfo = VfoSlot::Selected;
   bool operator==(const Mode&) const = default;
 };
 struct ActiveVfo {
@@ -213,8 +225,19 @@ struct Transmitting {
   bool on;
   bool operator==(const Transmitting&) const = default;
 };
+// What the radio's scope shows, from the first division of a sweep: centre mode (the edges
+// are the centre ± the span) or fixed mode (its own edges), and whether the picture lies
+// outside the band.
+struct ScopeGeometry {
+  bool fixed = false;
+  std::uint64_t lowest_hz = 0, highest_hz = 0;
+  std::uint32_t half_span_hz = 0;  // centre mode's ± span; 0 in fixed mode
+  bool out_of_range = false;
+  bool operator==(const ScopeGeometry&) const = default;
+};
 struct Scope {
   ScopeSweep sweep;
+  std::optional<ScopeGeometry> geometry = std::nullopt;  // none when division 01 was unreadable
   bool operator==(const Scope&) const = default;
 };
 // `detail`: the system's own words for the failure, when the reason says it in French.
@@ -229,6 +252,16 @@ struct GuardianUnavailable {
   std::string reason;
   bool operator==(const GuardianUnavailable&) const = default;
 };
+// The radio answered FA to a command the program wrote: what it refused, in the operator's
+// words. The refused value is read back from the radio shortly after.
+struct Refused {
+  std::string what;
+  bool operator==(const Refused&) const = default;
+};
+// The radio switched on by the program has booted and answers.
+struct Awake {
+  bool operator==(const Awake&) const = default;
+};
 }  // namespace event
 
 using LinkEvent =
@@ -238,9 +271,10 @@ using LinkEvent =
                  event::Attenuator, event::Agc, event::Tuner, event::NoiseBlanker,
                  event::NoiseReduction, event::NoiseBlankerLevel, event::NoiseReductionLevel,
                  event::Scope, event::UsbRxLevel, event::UsbTxLevel, event::LinkLost,
-                 event::GuardianUnavailable, event::KeyerSpeed, event::CwPitch, event::BreakIn>;
+                 event::GuardianUnavailable, event::Refused, event::Awake, event::KeyerSpeed,
+                 event::CwPitch, event::BreakIn>;
 
-static_assert(std::variant_size_v<LinkEvent> == 29);
+static_assert(std::variant_size_v<LinkEvent> == 31);
 
 // The command that sets control `id` to `value`, and the event that reports it.
 RadioCommand control_command(ControlId id, std::uint8_t value);

@@ -25,6 +25,9 @@ struct WorkerSignals {
   bool past_drain_deadline(Clock::time_point now) const {
     return now.time_since_epoch().count() >= drain_deadline.load();
   }
+  // Set by a worker that ended on a lost radio or port while the radio may have been keyed:
+  // its last unkey may not have reached the radio, so the next connection sends one first.
+  std::atomic<bool> may_have_left_keyed{false};
   // Called by the thread once the worker has closed the port and let go of its channel ends.
   void mark_ended();
   bool ended() const;
@@ -47,6 +50,8 @@ class LinkThread {
 
   // A worker thread that has not reached its end yet.
   bool running() const;
+  // The worker ended while the radio may still be keyed (see WorkerSignals).
+  bool may_have_left_keyed() const { return signals_ && signals_->may_have_left_keyed.load(); }
   void request_stop();
   // Asks the worker to stop and waits at most `patience` for it to write what is queued
   // (after 80 % of it, only an unkey still goes out), close the port and end. True when it

@@ -155,9 +155,9 @@ inline constexpr std::array RADIO_CONTROLS{
                &V::usb_tx_level),
     // The radio's own defaults: 20 WPM, a 600 Hz pitch; break-in off, so that no message keys
     // the transmitter before the operator chose it.
-    level(KeyerSpeed, "keyer_speed", 85, 0x0C, 46, "Vitesse manipulateur", &V::keyer_speed),
-    level(CwPitch, "cw_pitch", 128, 0x09, 47, "Tonalité CW (pitch)", &V::cw_pitch),
-    choice(BreakIn, "break_in", 0, 2, 0, 0x47, 48, &V::break_in, "Break-in"),
+    level(KeyerSpeed, "keyer_speed", 85, 0x0C, 48, "Vitesse manipulateur", &V::keyer_speed),
+    level(CwPitch, "cw_pitch", 128, 0x09, 49, "Tonalité CW (pitch)", &V::cw_pitch),
+    choice(BreakIn, "break_in", 0, 2, 0, 0x47, 50, &V::break_in, "Break-in"),
 };
 }  // namespace control_rows
 

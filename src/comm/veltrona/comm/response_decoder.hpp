@@ -28,7 +28,8 @@ struct DecoderState {
   // division 01. A sweep that misses one is dropped alone.
   std::uint8_t next_division = 0;
   bool worker_transmitting = false;  // written by every transmit-state reply
-  bool worker_data_mode = false;     // read: the data flag of short mode replies
+  // What division 01 of the sweep being gathered said of the scope's geometry.
+  std::optional<event::ScopeGeometry> geometry;
 };
 
 // `frame` is an accepted frame (see is_accepted_frame). Frames that mean nothing to the

@@ -31,8 +31,8 @@ void band_row(app::ControllerApp& app, std::size_t first, std::size_t count, flo
   for (const Band& band : bands) {
     if (!first_button) ImGui::SameLine();
     first_button = false;
-    if (panel_button(band.name, band.contains(app.frequency), band.colour, width, kButtonHeight,
-                     fonts))
+    if (panel_button(band.name, band.contains(app.vfo().frequency), band.colour, width,
+                     kButtonHeight, fonts))
       app.tune_to(band.tune_hz, band.mode);
   }
 }

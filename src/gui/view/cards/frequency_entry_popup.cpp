@@ -30,7 +30,7 @@ Typing typing_over_card(const app::ControllerApp& app) {
   for (const ImWchar c : io.InputQueueCharacters)
     if (c >= '0' && c <= '9') typing.digits += static_cast<char>(c);
   typing.enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeypadEnter), false);
+                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
   return typing;
 }
 

@@ -21,7 +21,7 @@ bool memory_row(const PanelContext& context, const database::MemoryEntry& memory
   const ListRowState row =
       list_row("##memory_tab_row", ImVec2(ImGui::GetContentRegionAvail().x, kRowHeight));
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  if (app::within(memory.frequency, context.app.frequency, app::kOnFrequencyTolerance)) {
+  if (app::within(memory.frequency, context.app.vfo().frequency, app::kOnFrequencyTolerance)) {
     draw->AddRectFilled(row.min, row.max, look.on_frequency_fill, kListRounding);
   } else if (row.hovered) {
     draw->AddRectFilled(row.min, row.max, look.hover);

@@ -1,26 +1,27 @@
-// Meter texts: the radio's scales (S9 at 120, 100 W at 213, SWR 3 at 120, full ALC at 120,
-// 25 dB of compression near 210) turned into what the operator reads.
+// Meter texts: the radio's readings through its own calibration points (S9 at 120, 50 W at
+// 143, 100 W at 213, SWR 2.0 at 80, full ALC at 120, 15 dB of compression at 130) turned into
+// what the operator reads.
 #include "veltrona/gui/cards/meter_readings.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "veltrona/meter_scales.hpp"
+
 namespace veltrona::gui {
 
 namespace {
 
 constexpr float kSFullScale = 241.0f;
-constexpr float kPowerFullScale = 213.0f;
-constexpr float kSwrFullScale = 120.0f;
-constexpr float kAlcFullScale = 120.0f;
-constexpr float kCompFullScale = 210.0f;
+constexpr double kPowerFullScale = 100.0;  // W: the bar's end
+constexpr float kSwrFullScale = 120.0f;    // SWR 3.0
+constexpr double kCompFullScale = 30.0;    // dB
 
-// Halves away from zero, then capped.
-int rounded_capped(float value, int cap) {
-  return std::min(static_cast<int>(std::round(value)), cap);
+// Halves away from zero.
+int rounded(double value) {
+  return static_cast<int>(std::lround(value));
 }
-
 Rgb s_meter_colour(std::uint8_t raw) {
   const float k = std::min(static_cast<float>(raw) / kSFullScale, 1.0f);
   auto channel = [](float value) {
@@ -37,48 +38,45 @@ Rgb s_meter_colour(std::uint8_t raw) {
 }  // namespace
 
 MeterReading s_meter_reading(std::uint8_t raw) {
+  const double db = meter_value(MeterScale::SMeter, raw);
   std::string text;
-  if (raw <= 12)
-    text = "S0";
-  else if (raw < 120)
-    text = "S" + std::to_string(raw / 13);
-  else
-    text = "S9 +" + std::to_string((raw - 120) / 2) + "dB";
+  if (db <= 0.0) {
+    text = "S" + std::to_string(rounded((db + 54.0) / 6.0));
+  } else {
+    text = "S9 +" + std::to_string(rounded(db)) + "dB";
+  }
   return {text, s_meter_colour(raw), static_cast<float>(raw) / kSFullScale};
 }
 
 MeterReading power_reading(std::uint8_t raw) {
-  const float watts = static_cast<float>(raw) * 0.46948355f;
-  return {std::to_string(rounded_capped(watts, 100)) + "W", Rgb{255, 110, 64},
-          static_cast<float>(raw) / kPowerFullScale};
+  const double watts = meter_value(MeterScale::Power, raw);
+  return {std::to_string(rounded(watts)) + "W", Rgb{255, 110, 64},
+          static_cast<float>(watts / kPowerFullScale)};
 }
 
 MeterReading swr_reading(std::uint8_t raw) {
+  const double ratio = meter_value(MeterScale::Swr, raw);
   std::string text;
-  if (raw == 0) {
-    text = "1.0";
-  } else if (raw > 120) {
-    text = ">3.0";
+  if (raw > meter_points::kSwr.back().raw) {
+    text = ">6.0";
   } else {
-    const float ratio = 1.0f + 2.0f * static_cast<float>(raw) / 120.0f;
     char buffer[16];
-    // printf rounds the exact binary value, ties to even: 1.25 shows as 1.2.
-    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(ratio));
+    std::snprintf(buffer, sizeof buffer, "%.1f", ratio);
     text = buffer;
   }
   return {text, Rgb{245, 0, 87}, static_cast<float>(raw) / kSwrFullScale};
 }
 
 MeterReading alc_reading(std::uint8_t raw) {
-  const float percent = static_cast<float>(raw) / kAlcFullScale * 100.0f;
-  return {std::to_string(rounded_capped(percent, 100)) + "%", Rgb{41, 182, 246},
-          static_cast<float>(raw) / kAlcFullScale};
+  const double share = meter_value(MeterScale::Alc, raw);
+  return {std::to_string(rounded(share * 100.0)) + "%", Rgb{41, 182, 246},
+          static_cast<float>(raw) / static_cast<float>(meter_points::kAlc.back().raw)};
 }
 
 MeterReading compression_reading(std::uint8_t raw) {
-  const float decibels = static_cast<float>(raw) / kCompFullScale * 25.5f;
-  return {std::to_string(rounded_capped(decibels, 25)) + "dB", Rgb{255, 235, 59},
-          static_cast<float>(raw) / kCompFullScale};
+  const double decibels = meter_value(MeterScale::Compression, raw);
+  return {std::to_string(rounded(decibels)) + "dB", Rgb{255, 235, 59},
+          static_cast<float>(decibels / kCompFullScale)};
 }
 
 }  // namespace veltrona::gui

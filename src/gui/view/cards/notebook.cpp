@@ -29,7 +29,8 @@ void draw_notebook(const PanelContext& context, float width) {
   app::ControllerApp& app = context.app;
   const Card card("##notebook_card", width);
   const Tab tabs[] = {
-      {in_any_band(app.frequency) ? "BANDES ★###tab_bands" : "BANDES ###tab_bands", draw_bands_tab},
+      {in_any_band(app.vfo().frequency) ? "BANDES ★###tab_bands" : "BANDES ###tab_bands",
+       draw_bands_tab},
       {"MEM.###tab_memories", draw_memory_tab},
       {"EIBI###tab_eibi", draw_eibi_tab},
   };

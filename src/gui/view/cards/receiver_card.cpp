@@ -69,7 +69,7 @@ void draw_receiver_card(const PanelContext& context, float width) {
   vertical_gap(8.0f);
 
   const float gap = ImGui::GetStyle().ItemSpacing.x;
-  std::uint8_t filter = app.filter;
+  std::uint8_t filter = app.vfo().filter;
   caption_cell("Filtre:");
   if (value_buttons<std::uint8_t>(
           kFilters, filter, {palette::kFilterViolet, choice_width, kButtonHeight, gap}, fonts))

@@ -27,7 +27,7 @@ constexpr float kMaxListHeight = 280.0f;
 std::vector<const database::MemoryEntry*> nearby_memories(const app::ControllerApp& app) {
   std::vector<const database::MemoryEntry*> near;
   for (const auto& memory : app.memories)
-    if (app::within(memory.frequency, app.frequency, kNearbyWindow)) near.push_back(&memory);
+    if (app::within(memory.frequency, app.vfo().frequency, kNearbyWindow)) near.push_back(&memory);
   return near;
 }
 

@@ -35,17 +35,6 @@ constexpr Rgb kActiveWord{0, 255, 0};
 // The blinking cursor digit turns dim in every even quarter second.
 constexpr double kBlinkPeriod = 0.25;
 
-struct VfoSet {
-  std::uint64_t frequency;
-  Mode mode;
-  std::uint8_t filter;
-};
-
-VfoSet vfo_set(const app::ControllerApp& app, std::uint8_t vfo) {
-  if (vfo == 0) return {app.frequency_a, app.mode_a, app.filter_a};
-  return {app.frequency_b, app.mode_b, app.filter_b};
-}
-
 void lamp(bool active) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float line = ImGui::GetTextLineHeight();
@@ -83,7 +72,7 @@ bool vfo_row(const PanelContext& context, std::uint8_t vfo, float width) {
   const app::ControllerApp& app = context.app;
   const Fonts& fonts = context.fonts;
   const bool active = app.active_vfo == vfo;
-  const VfoSet set = vfo_set(app, vfo);
+  const VfoState& set = app.vfos[vfo & 1];
   bool activate = false;
   const Frame row(vfo == 0 ? "##vfo_a" : "##vfo_b", active ? kActiveRowLook : kIdleRowLook, width);
   lamp(active);
@@ -128,8 +117,8 @@ void readout(const PanelContext& context, float width) {
   app::ControllerApp& app = context.app;
   const Fonts& fonts = context.fonts;
   const Frame frame("##readout", kReadoutLook, width);
-  const std::string form = dotted_frequency(app.frequency);
-  const int digits = frequency_digit_count(app.frequency);
+  const std::string form = dotted_frequency(app.vfo().frequency);
+  const int digits = frequency_digit_count(app.vfo().frequency);
   int cursor = step_cursor(app.vfo_step, digits);
   const double now = ImGui::GetTime();
   const bool dim = app.vfo_hovered && static_cast<long long>(now / kBlinkPeriod) % 2 == 0;
@@ -152,7 +141,7 @@ void knob(app::ControllerApp& app) {
   ImGui::SetCursorPosX(left + (ImGui::GetContentRegionAvail().x - kKnobWidth) * 0.5f);
   int steps = 0;
   if (tuning_knob("##knob", app.knob_angle, app.knob_drag_rest, steps) && steps != 0) {
-    app.set_frequency(static_cast<std::int64_t>(app.frequency) +
+    app.set_frequency(static_cast<std::int64_t>(app.vfo().frequency) +
                       static_cast<std::int64_t>(steps) * static_cast<std::int64_t>(app.vfo_step));
   }
 }
@@ -172,6 +161,8 @@ void vfo_buttons(const PanelContext& context) {
 constexpr ValueButton<Mode> kFirstModeRow[] = {
     {"LSB", Mode::Lsb}, {"USB", Mode::Usb}, {"CW", Mode::Cw}};
 constexpr ValueButton<Mode> kSecondModeRow[] = {{"AM", Mode::Am}, {"FM", Mode::Fm}};
+constexpr ValueButton<Mode> kThirdModeRow[] = {
+    {"RTTY", Mode::Rtty}, {"CW-R", Mode::CwR}, {"RTTY-R", Mode::RttyR}};
 
 void mode_rows(const PanelContext& context) {
   app::ControllerApp& app = context.app;
@@ -180,14 +171,16 @@ void mode_rows(const PanelContext& context) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const ValueButtonsLook look{palette::kModeBlue, (ImGui::GetContentRegionAvail().x - 12.0f) / 3.0f,
                               20.0f, spacing + 4.0f};
-  Mode mode = app.mode;
+  Mode mode = app.vfo().mode;
   if (value_buttons<Mode>(kFirstModeRow, mode, look, context.fonts)) select_mode(app, mode);
   vertical_gap(6.0f);
   if (value_buttons<Mode>(kSecondModeRow, mode, look, context.fonts)) select_mode(app, mode);
   ImGui::SameLine(0.0f, look.gap);
-  if (panel_button("DATA (D)", app.is_data_mode, palette::kTeal, look.width, look.height,
+  if (panel_button("DATA (D)", app.vfo().data_mode, palette::kTeal, look.width, look.height,
                    context.fonts))
     toggle_data_mode(app);
+  vertical_gap(6.0f);
+  if (value_buttons<Mode>(kThirdModeRow, mode, look, context.fonts)) select_mode(app, mode);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "veltrona/app/settings.hpp"
 #include "veltrona/comm/port_names.hpp"
 #include "veltrona/gui/palette.hpp"
 #include "veltrona/gui/widgets/bounded_input.hpp"
@@ -98,6 +99,25 @@ void draw_comm_window(const PanelContext& context, bool& open) {
     }
     ImGui::EndCombo();
   }
+  ImGui::Dummy(ImVec2(0.0f, 10.0f));
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Adresse CI-V (hexa) :");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(60.0f);
+  std::uint8_t address = app.civ_address;
+  if (ImGui::InputScalar("##civ_address", ImGuiDataType_U8, &address, nullptr, nullptr, "%02X",
+                         ImGuiInputTextFlags_CharsHexadecimal) &&
+      app::is_radio_address(address))
+    app.civ_address = address;
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("L'adresse réglée dans le menu de la radio (94 par défaut).");
+
+  ImGui::Dummy(ImVec2(0.0f, 10.0f));
+  ImGui::Checkbox("Appliquer mes réglages à la connexion", &app.apply_settings_at_connect);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip(
+        "Sinon, la connexion lit l'état de la radio et ne lui écrit rien. L'émission n'est "
+        "jamais enclenchée.");
   ImGui::EndDisabled();
 
   if (connected) {

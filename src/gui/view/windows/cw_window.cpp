@@ -97,7 +97,7 @@ void draw_cw_window(const PanelContext& context, bool& open) {
   ImGui::Dummy(ImVec2(0.0f, 4.0f));
   ImGui::Separator();
   ImGui::TextColored(palette::kSectionCaption.vec4(), "MESSAGES");
-  if (app.mode != Mode::Cw)
+  if (app.vfo().mode != Mode::Cw)
     ImGui::TextColored(palette::kWarning.vec4(), "La radio n'envoie qu'en mode CW");
   for (std::size_t slot = 1; slot <= database::kCwMessageCount; ++slot)
     message_row(app, slot, context.fonts);

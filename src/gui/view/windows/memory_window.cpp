@@ -197,7 +197,7 @@ RowAction memory_row(const PanelContext& context, const database::MemoryEntry& m
   const ListRowState row =
       list_row("##memory_row", ImVec2(ImGui::GetContentRegionAvail().x, kRowHeight));
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  if (app::within(memory.frequency, context.app.frequency, app::kOnFrequencyTolerance)) {
+  if (app::within(memory.frequency, context.app.vfo().frequency, app::kOnFrequencyTolerance)) {
     draw->AddRectFilled(row.min, row.max, look.on_frequency_fill, kListRounding);
     draw->AddRect(row.min, row.max, look.on_frequency_outline, kListRounding, 0, 1.0f);
   } else if (row.hovered) {

@@ -1,5 +1,5 @@
 // The floating window "Analyseur de Spectre & Waterfall": the radio's scope output switched on
-// and off, the span the display assumes, the waterfall colours, the live spectrum and the
+// and off, the radio's span shown and set, the waterfall colours, the live spectrum and the
 // waterfall, and tuning by a click into the waterfall.
 #include "veltrona/gui/windows/scope_window.hpp"
 
@@ -68,10 +68,17 @@ void control_row(app::ControllerApp& app, const Fonts& fonts) {
   ImGui::TextUnformatted("Span :");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110.0f);
-  const std::string closed = span_text(scope.scope_span);
+  // The radio's own span once it has told it (or that it is in fixed mode).
+  const bool fixed = app.scope_geometry && app.scope_geometry->fixed;
+  const std::string closed = fixed ? std::string("fixe") : span_text(scope.scope_span);
   if (ImGui::BeginCombo("##scope_span_cb", closed.c_str())) {
-    for (const SpanEntry& entry : kSpans)
-      if (ImGui::Selectable(entry.label, entry.hz == scope.scope_span)) scope.scope_span = entry.hz;
+    for (const SpanEntry& entry : kSpans) {
+      if (ImGui::Selectable(entry.label, !fixed && entry.hz == scope.scope_span)) {
+        scope.scope_span = entry.hz;
+        app.last_user_action = app::Clock::now();
+        app.send_command(comm::command::SetScopeSpan{entry.hz / 2});
+      }
+    }
     ImGui::EndCombo();
   }
 }
@@ -127,8 +134,10 @@ std::string span_text(std::uint32_t span) {
 }
 
 void tune_from_waterfall(app::ControllerApp& app, float fraction) {
+  const auto& geometry = app.scope_geometry;
   const std::uint64_t target =
-      scope::waterfall_click_target(app.frequency, app.scope.scope_span, fraction);
+      geometry ? scope::scope_click_target(geometry->lowest_hz, geometry->highest_hz, fraction)
+               : scope::waterfall_click_target(app.vfo().frequency, app.scope.scope_span, fraction);
   // set_frequency clamps to the radio's range; beyond the signed range is far above it.
   constexpr auto kSignedMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   app.set_frequency(static_cast<std::int64_t>(std::min(target, kSignedMax)));

@@ -50,8 +50,8 @@ void check_held(const app::ControllerApp& a) {
   require(a.agc >= 1 && a.agc <= 3);
   require(a.preamp <= 2);
   require(kVfoRange.holds(a.active_vfo));
-  require(kFrequencyRange.holds(a.frequency_a) && kFrequencyRange.holds(a.frequency_b));
-  require(kFilterRange.holds(a.filter_a) && kFilterRange.holds(a.filter_b));
+  require(kFrequencyRange.holds(a.vfos[0].frequency) && kFrequencyRange.holds(a.vfos[1].frequency));
+  require(kFilterRange.holds(a.vfos[0].filter) && kFilterRange.holds(a.vfos[1].filter));
   require(app::kVfoStepRange.holds(a.vfo_step));
   require(a.port_name.size() <= kMaxOutsideText);
   const scope::ScopeState& s = a.scope;
@@ -89,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const auto ignored = app::apply_settings(record, stored, "COM3");
-  record.derive_active_vfo();
   check_held(record);
   require(ignored.size() <= stored.size());
   for (const std::string& text : ignored)
@@ -99,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const database::SettingsBatch written = app::settings_batch(record);
   const database::SettingsMap again(written.begin(), written.end());
   require(app::apply_settings(record, again, "COM3").empty());
-  record.derive_active_vfo();
   require(app::settings_batch(record) == written);
   return 0;
 }

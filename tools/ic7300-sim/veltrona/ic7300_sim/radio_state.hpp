@@ -59,8 +59,12 @@ struct RadioState {
 
   bool transmitting = false;
   bool powered_on = true;
-  bool scope_on = false;      // 27 10
-  bool scope_output = false;  // 27 11: waveform data sent over CI-V
+  bool scope_on = false;                      // 27 10
+  bool scope_output = false;                  // 27 11: waveform data sent over CI-V
+  bool scope_fixed = false;                   // 27 14: centre mode (00) or fixed mode (01)
+  std::uint32_t scope_half_span_hz = 25'000;  // 27 15: the centre mode's span, ± this
+  // The fixed mode's edges.
+  std::uint64_t scope_fixed_lower_hz = 14'000'000, scope_fixed_upper_hz = 14'100'000;
 
   bool operator==(const RadioState&) const = default;
 

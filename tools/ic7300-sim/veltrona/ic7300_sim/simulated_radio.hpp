@@ -41,8 +41,13 @@ struct SimulatorOptions {
   // Scope sweeps are never sent closer together than this, and never faster than a third of
   // the line's capacity at the controller's baud rate allows, so that poll replies get through.
   std::chrono::milliseconds sweep_interval{80};
-  // FE bytes that must precede 18 01 (the two of the frame itself included) to wake the radio.
-  std::size_t wake_preamble_bytes = 16;
+  // The radio's CI-V address (its menu setting); frames to any other address are not its own.
+  std::uint8_t address = 0x94;
+  // How long the run of FE bytes before 18 01 must last on the line to wake a sleeping radio:
+  // 150 bytes at 115200 bauds (at an unknown speed, as at 115200).
+  std::chrono::microseconds wake_preamble_time{13'000};
+  // From 18 01 until the radio answers anything.
+  std::chrono::milliseconds boot_time{4000};
   // How long a tuner start (1C 01 02) reports "tuning" before the tuner is on.
   std::chrono::milliseconds tuning_time{1000};
   // Seed of the scope noise, the meter jitter and the garbage bytes.

@@ -37,6 +37,7 @@
 #include "veltrona/repaint.hpp"
 #include "veltrona/result.hpp"
 #include "veltrona/scope/scope_state.hpp"
+#include "veltrona/vfo_state.hpp"
 
 namespace veltrona::app {
 
@@ -108,14 +109,21 @@ struct ControllerApp : comm::RadioControls {
   std::vector<std::string> available_ports;
   comm::LinkHandle link;           // connected, command_sender, event_receiver, link_stop_flag
   ReconnectionState reconnection;  // reconnection.hpp
+  // "Appliquer mes réglages à la connexion": connecting pushes the saved state to the radio
+  // instead of reading the radio's own.
+  bool apply_settings_at_connect = false;
+  // The radio's CI-V address, as set in its menu (94 hex unless the operator changed it).
+  std::uint8_t civ_address = comm::TRANSCEIVER_ADDRESS;
   Clock::time_point last_user_action = Clock::now();
 
-  // Tuning: the A/B sets hold each VFO's state; the unsuffixed fields mirror the active one.
+  // Tuning: VFO A and VFO B as the radio holds them; `active_vfo` is the one it has selected,
+  // which its 25 00 / 26 00 replies describe (25 01 / 26 01: the other one).
   std::uint8_t active_vfo = 0;
-  std::uint64_t frequency = 0, frequency_a = 0, frequency_b = 0;
-  Mode mode = Mode::Usb, mode_a = Mode::Usb, mode_b = Mode::Usb;
-  std::uint8_t filter = 1, filter_a = 1, filter_b = 1;
-  bool is_data_mode = false, is_data_mode_a = false, is_data_mode_b = false;
+  std::array<VfoState, 2> vfos{};
+  VfoState& vfo() { return vfos[active_vfo & 1]; }
+  const VfoState& vfo() const { return vfos[active_vfo & 1]; }
+  VfoState& other_vfo() { return vfos[(active_vfo + 1) & 1]; }
+  const VfoState& other_vfo() const { return vfos[(active_vfo + 1) & 1]; }
   std::uint64_t vfo_step = 10;
   bool vfo_hovered = false;
   float knob_angle = 0.0f;
@@ -132,6 +140,8 @@ struct ControllerApp : comm::RadioControls {
   std::uint8_t s_meter = 0, po_meter = 0, swr_meter = 0, alc_meter = 0, comp_meter = 0;
 
   scope::ScopeState scope;
+  // The radio's own scope geometry, from the last sweep that told it; none before one has.
+  std::optional<comm::event::ScopeGeometry> scope_geometry;
 
   // Windows and panels.
   bool show_comm_window = false, show_gains_window = false, show_memory_window = false,
@@ -198,6 +208,9 @@ struct ControllerApp : comm::RadioControls {
   // subtraction that went below zero lands on the lower limit).
   void set_frequency(std::int64_t requested_hz);
   void tune_to(std::uint64_t hz, Mode new_mode);
+  // The selected VFO's mode with its filter, then its data flag with the same filter where the
+  // mode has a data mode (the radio refuses one in CW and RTTY).
+  void send_vfo_mode();
   void apply_memory(std::uint64_t hz, Mode new_mode, std::uint8_t new_filter, bool data,
                     std::uint8_t new_preamp);
   void refresh_station_lists();
@@ -219,6 +232,9 @@ struct ControllerApp : comm::RadioControls {
 
   // Connection control.
   comm::RadioSnapshot radio_snapshot() const;
+  // What a connection writes first: the scope stream if wanted, or the whole saved state when
+  // the operator chose to apply it.
+  std::vector<comm::RadioCommand> opening_commands() const;
   Status start_link();
   void stop_link();
   // The exit's stop: stop_link, then a bounded wait for the worker to write what is queued
@@ -241,8 +257,8 @@ struct ControllerApp : comm::RadioControls {
   // start to tell.
   Status persist_settings();
 
-  // After a successful start_link or power_on: the settings window closes, an earlier failure
-  // text is replaced.
+  // After a successful start_link, or once the radio switched on by power_on answers: the
+  // settings window closes, an earlier failure text is replaced.
   void note_connected();
   // A connection that failed: its reason in the status strip, in the warning colour, the
   // system's own words in the tooltip.
@@ -251,9 +267,6 @@ struct ControllerApp : comm::RadioControls {
   void set_status(std::string text, bool is_error, std::string detail = {});
   // The status text's tooltip words, or empty when it has none.
   const std::string& status_tooltip() const;
-
-  // Copies the active set (by active_vfo) into the unsuffixed fields.
-  void derive_active_vfo();
 
   // At start-up: the status strip says so when the port's guardian found the last session
   // ending with the radio keyed.

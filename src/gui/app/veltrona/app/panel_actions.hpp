@@ -9,15 +9,16 @@
 
 namespace veltrona::app {
 
-// "Activer" on a VFO row: that VFO becomes the active one, the shown set copied from it.
+// "Activer" on a VFO row: the radio selects that VFO.
 void activate_vfo(ControllerApp& app, std::uint8_t vfo);
-// "A / B": the other VFO becomes the active one.
+// "A / B", as the radio's own key: the contents of A and B are exchanged, the selected VFO stays.
 void swap_vfo(ControllerApp& app);
-// "A = B": the inactive VFO takes the active one's frequency, mode, filter and data flag.
+// "A = B", as the radio's own key: the selected VFO is copied into the other one.
 void equalize_vfo(ControllerApp& app);
 void toggle_split(ControllerApp& app);
 
-// The mode and filter buttons send the mode with the filter, then the data flag.
+// The mode and filter buttons send the mode with the filter, then the data flag with the same
+// filter; the data button sends the flag with the selected VFO's filter.
 void select_mode(ControllerApp& app, Mode mode);
 void select_filter(ControllerApp& app, std::uint8_t filter);
 void toggle_data_mode(ControllerApp& app);

@@ -1,4 +1,4 @@
-// The 45 settings: their keys in order, how each stored text is read back into the record and
+// The 47 settings: their keys in order, how each stored text is read back into the record and
 // how each field is written out.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace veltrona::app {
 
-inline constexpr std::size_t kSettingsCount = 45;
+inline constexpr std::size_t kSettingsCount = 50;
 
 // The step the tuning keys and wheel move by: at least 1 Hz, at most the radio's range.
 inline constexpr ValueRange kVfoStepRange{1, kFrequencyRange.highest};
@@ -23,11 +23,18 @@ inline constexpr ValueRange kVfoStepRange{1, kFrequencyRange.highest};
 std::vector<std::string> apply_settings(ControllerApp& app, const database::SettingsMap& stored,
                                         const std::string& fallback_port);
 
+// A CI-V address a radio can have: not 00 (everyone) nor E0 and up (the controllers').
+constexpr bool is_radio_address(unsigned value) {
+  return value >= 0x01 && value <= 0xDF;
+}
+// Two upper-case hexadecimal digits: 94.
+std::string civ_address_text(std::uint8_t address);
+
 // The status text telling the operator which stored values were not taken: "Réglage ignoré :
 // agc = 9"; empty when there are none.
 std::string ignored_settings_text(const std::vector<std::string>& ignored);
 
-// The 45 pairs in order; keys 3 to 6 carry the active VFO's values.
+// The 47 pairs in order; keys 3 to 6 carry the active VFO's values.
 database::SettingsBatch settings_batch(const ControllerApp& app);
 
 }  // namespace veltrona::app
