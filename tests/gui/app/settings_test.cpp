@@ -223,6 +223,10 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   // CI-V address is written as its menu shows it.
   EXPECT_EQ(batch[44], (std::pair<std::string, std::string>{"apply_settings_at_connect", "0"}));
   EXPECT_EQ(batch[45], (std::pair<std::string, std::string>{"civ_address", "98"}));
+  // The CW keyer last, at the radio's own defaults: 20 WPM, a 600 Hz pitch; break-in off.
+  EXPECT_EQ(batch[47], (std::pair<std::string, std::string>{"keyer_speed", "85"}));
+  EXPECT_EQ(batch[48], (std::pair<std::string, std::string>{"cw_pitch", "128"}));
+  EXPECT_EQ(batch[49], (std::pair<std::string, std::string>{"break_in", "0"}));
 
   // What is written reads back as the same record.
   database::SettingsMap stored(batch.begin(), batch.end());
