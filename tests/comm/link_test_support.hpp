@@ -59,11 +59,12 @@ inline bool is_poll(const Bytes& frame) {
   switch (command) {
     case 0x14:
       return sub == 0x01 || sub == 0x02 || sub == 0x03 || sub == 0x0A || sub == 0x0B ||
-             sub == 0x0E || sub == 0x15 || sub == 0x12 || sub == 0x06;
+             sub == 0x0E || sub == 0x15 || sub == 0x12 || sub == 0x06 || sub == 0x0C ||
+             sub == 0x09;  // the keyer's speed and pitch
     case 0x15:
       return sub == 0x02 || (sub >= 0x11 && sub <= 0x14);
     case 0x16:
-      return sub == 0x02 || sub == 0x12 || sub == 0x22 || sub == 0x40;
+      return sub == 0x02 || sub == 0x12 || sub == 0x22 || sub == 0x40 || sub == 0x47;
     case 0x1C:
       return sub == 0x00 || sub == 0x01;
     case 0x25:  // either VFO's frequency

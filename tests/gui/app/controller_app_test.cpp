@@ -149,6 +149,7 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
   app.noise_blanker_level = 88, app.noise_reduction_level = 99;
   app.scope.scope_enabled = true;
   app.usb_rx_level = 111, app.usb_tx_level = 122;
+  app.keyer_speed = 133, app.cw_pitch = 144, app.break_in = 2;
   app.ptt_active = true;  // a keying the record still shows: connecting must not repeat it
 
   const std::vector<comm::RadioCommand> expected = {
@@ -180,6 +181,9 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
       cmd::SetScope{true},
       cmd::SetUsbRxLevel{111},
       cmd::SetUsbTxLevel{122},
+      cmd::SetKeyerSpeed{133},
+      cmd::SetCwPitch{144},
+      cmd::SetBreakIn{2},
       cmd::SetPtt{false},
   };
   EXPECT_EQ(comm::resynchronisation_burst(app.radio_snapshot()), expected);
