@@ -221,8 +221,10 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   EXPECT_EQ(batch[43], (std::pair<std::string, std::string>{"tx_timeout_seconds", "600"}));
   // Connecting reads the radio unless the operator chose to apply the saved state; the radio's
   // CI-V address is written as its menu shows it.
-  EXPECT_EQ(batch[44], (std::pair<std::string, std::string>{"apply_settings_at_connect", "0"}));
-  EXPECT_EQ(batch[45], (std::pair<std::string, std::string>{"civ_address", "98"}));
+  // A lost link is connected again by itself unless the operator turned that off.
+  EXPECT_EQ(batch[44], (std::pair<std::string, std::string>{"auto_reconnect", "1"}));
+  EXPECT_EQ(batch[45], (std::pair<std::string, std::string>{"apply_settings_at_connect", "0"}));
+  EXPECT_EQ(batch[46], (std::pair<std::string, std::string>{"civ_address", "98"}));
   // The CW keyer last, at the radio's own defaults: 20 WPM, a 600 Hz pitch; break-in off.
   EXPECT_EQ(batch[47], (std::pair<std::string, std::string>{"keyer_speed", "85"}));
   EXPECT_EQ(batch[48], (std::pair<std::string, std::string>{"cw_pitch", "128"}));
