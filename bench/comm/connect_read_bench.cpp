@@ -3,7 +3,7 @@
 // the radio's own log of what it received. Counters (milliseconds): `shown`, from the link's
 // start to the last reading of the first pass delivered to the interface; `first_pass`, the
 // radio's time from the first to the last slow poll of that pass; `slow_pass`, a later round of
-// the 31 slow polls. The simulator's log is written to connect_read.log in the working folder.
+// the 34 slow polls. The simulator's log is written to connect_read.log in the working folder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,7 +25,7 @@ using namespace veltrona::comm;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kSlowPolls = 31;
+constexpr std::size_t kSlowPolls = 34;
 
 // The meter and transmit-state polls come all the time; everything else is a slow poll.
 bool is_slow_poll(const sim::ReceivedFrame& f) {
@@ -57,7 +57,7 @@ void BM_ConnectThenRead(benchmark::State& state) {
       state.SkipWithError("link");
       return;
     }
-    // Every kind of reading the first pass brings, once each: 31 slow polls answered.
+    // Every kind of reading the first pass brings, once each: 34 slow polls answered.
     std::size_t readings = 0;
     auto last_reading = start;
     while (readings < kSlowPolls && Clock::now() - start < std::chrono::seconds(5)) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -189,18 +188,6 @@ std::optional<std::optional<std::uint8_t>> parse_vfo(std::string_view token) {
   return std::nullopt;
 }
 
-// Text the radio's keyer can send, in its upper case; nothing when a character is not one.
-std::optional<std::string> morse_text(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (kMorseCharacters.find(upper) == std::string_view::npos) return std::nullopt;
-    out += upper;
-  }
-  if (out.empty()) return std::nullopt;
-  return out;
-}
-
 CatAction build_action(Op op, const std::vector<std::string_view>& args) {
   const CatRefusal bad{kInvalidArgument};
   // A number the radio cannot take is its refusal; a word that is no number is the client's.
@@ -281,9 +268,8 @@ CatAction build_action(Op op, const std::vector<std::string_view>& args) {
       return CatSet{set::TuningStep{*hz}};
     }
     case Op::SendMorse: {
-      const auto text = morse_text(args[0]);
-      if (!text) return bad;
-      return CatSet{set::Morse{*text}};
+      if (args[0].empty()) return bad;
+      return CatSet{set::Morse{std::string(args[0])}};
     }
     case Op::VfoOperation: {
       // Of the client's operations the program carries out the tuner's start; the others

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "veltrona/cw_scales.hpp"
+
 namespace veltrona::catserver {
 
 const std::array<LevelInfo, kLevelCount>& level_table() {
@@ -29,6 +31,8 @@ const std::array<LevelInfo, kLevelCount>& level_table() {
       // The manual notch's position as the radio holds it (14 0D); Hamlib's NOTCHF is in Hz,
       // which the IC-7300 does not give, and rigctld's own IC-7300 rig refuses it too.
       {CatLevel::NotchPosition, "NOTCHF_RAW", 36, LevelScale::Fraction, true},
+      {CatLevel::KeyerSpeed, "KEYSPD", 14, LevelScale::KeyerWpm, true},
+      {CatLevel::CwPitch, "CWPITCH", 11, LevelScale::PitchHz, true},
       {CatLevel::SMeter, "STRENGTH", 30, LevelScale::StrengthDb, false},
       {CatLevel::PowerMeter, "RFPOWER_METER", 32, LevelScale::PowerFraction, false},
       {CatLevel::SwrMeter, "SWR", 28, LevelScale::SwrRatio, false},
@@ -47,6 +51,8 @@ const std::array<SwitchInfo, kSwitchCount>& switch_table() {
       {CatSwitch::Xit, "XIT", 31},
       {CatSwitch::AutoNotch, "ANF", 8},
       {CatSwitch::ManualNotch, "MN", 13},
+      {CatSwitch::SemiBreakIn, "SBKIN", 6},
+      {CatSwitch::FullBreakIn, "FBKIN", 7},
   }};
   return table;
 }
@@ -65,7 +71,8 @@ const SwitchInfo* find_switch(std::string_view name) {
 
 bool is_integer_scale(LevelScale scale) {
   return scale == LevelScale::PreampStage || scale == LevelScale::AttenuatorDb ||
-         scale == LevelScale::AgcSpeed || scale == LevelScale::StrengthDb;
+         scale == LevelScale::AgcSpeed || scale == LevelScale::StrengthDb ||
+         scale == LevelScale::KeyerWpm || scale == LevelScale::PitchHz;
 }
 
 double to_client(const LevelInfo& info, std::uint8_t value) {
@@ -88,6 +95,10 @@ double to_client(const LevelInfo& info, std::uint8_t value) {
         default:
           return 0.0;
       }
+    case LevelScale::KeyerWpm:
+      return keyer_speed_wpm(value);
+    case LevelScale::PitchHz:
+      return cw_pitch_hz(value);
     // The meters through the radio's own calibration points.
     case LevelScale::StrengthDb:
       return std::round(meter_value(MeterScale::SMeter, value));
@@ -102,6 +113,12 @@ double to_client(const LevelInfo& info, std::uint8_t value) {
   }
   return 0.0;
 }
+
+namespace {
+bool within(ValueRange range, double value) {
+  return value >= static_cast<double>(range.lowest) && value <= static_cast<double>(range.highest);
+}
+}  // namespace
 
 std::optional<std::uint8_t> from_client(const LevelInfo& info, double value) {
   if (!info.settable || !std::isfinite(value)) return std::nullopt;
@@ -123,6 +140,12 @@ std::optional<std::uint8_t> from_client(const LevelInfo& info, double value) {
       if (value == 5.0) return 2;
       if (value == 3.0) return 3;
       return std::nullopt;
+    case LevelScale::KeyerWpm:
+      if (!whole || !within(kKeyerSpeedWpm, value)) return std::nullopt;
+      return keyer_speed_level(static_cast<unsigned>(value));
+    case LevelScale::PitchHz:
+      if (!whole || !within(kCwPitchHz, value)) return std::nullopt;
+      return cw_pitch_level(static_cast<unsigned>(value));
     default:
       return std::nullopt;
   }

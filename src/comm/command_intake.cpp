@@ -70,6 +70,10 @@ void CommandIntake::add(RadioCommand command) {
     std::erase_if(waiting_, is_keying);
     return;
   }
+  // A stop drops the keyer's messages that have not gone out yet.
+  if (std::holds_alternative<cmd::StopMorse>(command))
+    std::erase_if(waiting_,
+                  [](const RadioCommand& c) { return std::holds_alternative<cmd::SendMorse>(c); });
   if (takes_latest_value(command)) {
     for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it) {
       if (it->index() == command.index()) {

@@ -246,7 +246,8 @@ struct WorkerState {
 void write_frame(SerialPort& port, WorkerState& state, std::span<const Byte> frame,
                  Awaited awaited) {
   if (frame.size() < MIN_FRAME_LENGTH) return;
-  std::array<Byte, 32> addressed{};
+  // Room for the longest frame a command writes: a CW message of 30 characters is 36 bytes.
+  std::array<Byte, 48> addressed{};
   if (state.radio_address != TRANSCEIVER_ADDRESS && frame.size() <= addressed.size()) {
     std::copy(frame.begin(), frame.end(), addressed.begin());
     addressed[2] = state.radio_address;
@@ -301,6 +302,10 @@ CommandTopic topic_of(const RadioCommand& c) {
           return {"RIT", topic_polls(PollTopic::Rit)};
         } else if constexpr (std::is_same_v<C, command::SetXit>) {
           return {"XIT", topic_polls(PollTopic::Rit)};
+        } else if constexpr (std::is_same_v<C, command::SendMorse>) {
+          return {"message CW (la radio n'envoie qu'en CW)", {}};
+        } else if constexpr (std::is_same_v<C, command::StopMorse>) {
+          return {"arrêt du message CW", {}};
         } else {
           return {"commande", {}};
         }
@@ -427,6 +432,10 @@ class CommandWriter {
   void operator()(const command::SendMorse& c) {
     const std::vector<Byte> text(c.text.begin(), c.text.end());
     frame(0x17, std::nullopt, text);
+  }
+  void operator()(const command::StopMorse&) {
+    const std::array<Byte, 1> stop{0xFF};
+    frame(0x17, std::nullopt, stop);
   }
 
  private:

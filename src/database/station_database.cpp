@@ -13,7 +13,7 @@
 namespace veltrona::database {
 
 namespace {
-constexpr std::array<std::string_view, 5> kSchema = {
+constexpr std::array<std::string_view, 6> kSchema = {
     "CREATE TABLE IF NOT EXISTS memories (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT "
     "NOT NULL, name TEXT NOT NULL, frequency INTEGER NOT NULL, mode TEXT NOT NULL);",
     "CREATE TABLE IF NOT EXISTS eibi (id INTEGER PRIMARY KEY AUTOINCREMENT, frequency INTEGER "
@@ -24,6 +24,8 @@ constexpr std::array<std::string_view, 5> kSchema = {
     // Where each band button returns: the last frequency, mode, data flag and filter used there.
     "CREATE TABLE IF NOT EXISTS band_stack (band TEXT PRIMARY KEY, frequency INTEGER NOT NULL, "
     "mode TEXT NOT NULL, is_data INTEGER NOT NULL DEFAULT 0, filter INTEGER NOT NULL DEFAULT 1);",
+    // The CW window's messages, one row per slot 1..8; an older file gains the table empty.
+    "CREATE TABLE IF NOT EXISTS cw_messages (slot INTEGER PRIMARY KEY, text TEXT NOT NULL);",
 };
 
 struct AddedColumn {

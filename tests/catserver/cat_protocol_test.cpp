@@ -63,6 +63,13 @@ TEST(CatProtocol, LinesBecomeReadsSetsOrRefusals) {
       {"\\set_func NR 1", change(set::Switch{CatSwitch::NoiseReduction, true})},
       {"U RIT 1", change(set::Switch{CatSwitch::Rit, true})},
       {"U XIT 0", change(set::Switch{CatSwitch::Xit, false})},
+      // The keyer: 6..48 WPM and 300..900 Hz over the radio's 0..255.
+      {"L KEYSPD 20", change(set::Level{CatLevel::KeyerSpeed, 85})},
+      {"L KEYSPD 48", change(set::Level{CatLevel::KeyerSpeed, 255})},
+      {"L CWPITCH 600", change(set::Level{CatLevel::CwPitch, 128})},
+      {"L CWPITCH 300", change(set::Level{CatLevel::CwPitch, 0})},
+      {"U FBKIN 1", change(set::Switch{CatSwitch::FullBreakIn, true})},
+      {"U SBKIN 0", change(set::Switch{CatSwitch::SemiBreakIn, false})},
       // Split: the other VFO's frequency and mode.
       {"I 14076000", change(set::SplitFrequency{14'076'000})},
       {"\\set_split_freq 7100000.000000", change(set::SplitFrequency{7'100'000})},
@@ -75,7 +82,9 @@ TEST(CatProtocol, LinesBecomeReadsSetsOrRefusals) {
       {"Z 250", change(set::Offset{250})},
       {"N 100", change(set::TuningStep{100})},
       {"\\set_ts 1000000", change(set::TuningStep{1'000'000})},
-      {"\\send_morse cq de f4abc", change(set::Morse{"CQ DE F4ABC"})},
+      // The text as written: the program checks and cuts it (cw_message_test).
+      {"\\send_morse cq de f4abc", change(set::Morse{"cq de f4abc"})},
+      {"\\send_morse CQ ~", change(set::Morse{"CQ ~"})},
       {"b 5NN TU", change(set::Morse{"5NN TU"})},
       {"f", read(ReadKind::Frequency)},
       {"\\get_freq", read(ReadKind::Frequency)},
@@ -119,7 +128,11 @@ TEST(CatProtocol, LinesBecomeReadsSetsOrRefusals) {
       {"Z 1.5", refusal(kInvalidArgument)},
       {"N 50", refusal(kInvalidArgument)},  // not one of the program's steps
       {"\\send_morse", refusal(kInvalidArgument)},
-      {"\\send_morse CQ ~", refusal(kInvalidArgument)},
+      {"L KEYSPD 5", refusal(kInvalidArgument)},
+      {"L KEYSPD 49", refusal(kInvalidArgument)},
+      {"L KEYSPD 20.5", refusal(kInvalidArgument)},
+      {"L CWPITCH 901", refusal(kInvalidArgument)},
+      {"L CWPITCH 1e300", refusal(kInvalidArgument)},
       {"\\get_vfo_info Main", refusal(kInvalidArgument)},
       {"F 99999999999999999999999999", refusal(kInvalidArgument)},
       {"M USB", refusal(kInvalidArgument)},
@@ -196,7 +209,7 @@ TEST(CatProtocol, SeveralCommandsOnALineRunInOrderUpToTheFirstRefusal) {
   EXPECT_EQ(actions("F 1 f"), (Actions{refusal(kRejected)}));
   EXPECT_EQ(actions(""), (Actions{CatIgnore{}}));
   // The Morse text is the rest of the line.
-  EXPECT_EQ(actions("b CQ f"), (Actions{change(set::Morse{"CQ F"})}));
+  EXPECT_EQ(actions("b CQ f"), (Actions{change(set::Morse{"CQ f"})}));
   // The extended prefix is the whole line's, and each command echoes its own name.
   const std::vector<ParsedLine> both = parse_commands("+fm");
   ASSERT_EQ(both.size(), 2u);
@@ -295,6 +308,10 @@ TEST(CatProtocol, MetersAreGivenInTheClientsUnits) {
       {CatLevel::AlcMeter, 200, "l ALC", "1.000000\n"},
       {CatLevel::CompMeter, 130, "l COMP_METER", "15.000000\n"},
       {CatLevel::CompMeter, 241, "l COMP_METER", "30.000000\n"},
+      // Not meters, but in the radio's own units as well.
+      {CatLevel::KeyerSpeed, 85, "l KEYSPD", "20\n"},
+      {CatLevel::KeyerSpeed, 170, "l KEYSPD", "34\n"},
+      {CatLevel::CwPitch, 191, "l CWPITCH", "750\n"},
   };
   for (const MeterCase& c : cases) {
     CatSnapshot state;

@@ -61,13 +61,17 @@ inline bool is_poll(const Bytes& frame) {
       return sub == 0x01 || sub == 0x02 || sub == 0x03 || sub == 0x0A || sub == 0x0B ||
              sub == 0x0E || sub == 0x15 || sub == 0x12 || sub == 0x06 ||
              // the passband's PBT and notch position
-             sub == 0x07 || sub == 0x08 || sub == 0x0D;
+             sub == 0x07 || sub == 0x08 || sub == 0x0D ||
+             // the keyer's speed and pitch
+             sub == 0x0C || sub == 0x09;
     case 0x15:
       return sub == 0x02 || (sub >= 0x11 && sub <= 0x16);
     case 0x16:
       return sub == 0x02 || sub == 0x12 || sub == 0x22 || sub == 0x40 ||
              // the passband's notches
-             sub == 0x48 || sub == 0x41;
+             sub == 0x48 || sub == 0x41 ||
+             // the keyer's break-in
+             sub == 0x47;
     case 0x1A:  // the filter width
       return sub == 0x03;
     case 0x1C:

@@ -247,10 +247,10 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
       slow.push_back(f.bytes);
     }
   }
-  // The 31 slow polls in their order, from the first: both VFOs (frequency, then mode, data
+  // The 34 slow polls in their order, from the first: both VFOs (frequency, then mode, data
   // and filter; the selected one, then the other), then the controls, then RIT and delta-TX, then
-  // the passband (PBT, width, notches). No 07: on the radio it would select VFO mode (leaving
-  // memory mode) every round.
+  // the passband (PBT, width, notches), then the CW keyer. No 07: on the radio it would select VFO
+  // mode (leaving memory mode) every round.
   const std::vector<Bytes> slow_order = {controller_frame({0x25, 0x00}),
                                          controller_frame({0x26, 0x00}),
                                          controller_frame({0x25, 0x01}),
@@ -281,7 +281,11 @@ TEST(LinkWorker, PollsOnTheReceiveTimetable) {
                                          controller_frame({0x1A, 0x03}),
                                          controller_frame({0x16, 0x48}),
                                          controller_frame({0x14, 0x0D}),
-                                         controller_frame({0x16, 0x41})};
+                                         controller_frame({0x16, 0x41}),
+
+                                         controller_frame({0x14, 0x0C}),
+                                         controller_frame({0x14, 0x09}),
+                                         controller_frame({0x16, 0x47})};
   // The first pass reads the whole radio at once (one every 20 ms), then one every 150 ms.
   ASSERT_GE(slow.size(), slow_order.size() + 14);
   ASSERT_LE(slow.size(), slow_order.size() + 24);

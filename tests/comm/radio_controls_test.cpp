@@ -77,6 +77,12 @@ int radio_value(const sim::RadioState& s, ControlId id) {
       return s.notch_position;
     case ControlId::AutoNotch:
       return s.auto_notch;
+    case ControlId::KeyerSpeed:
+      return s.keyer_speed;
+    case ControlId::CwPitch:
+      return s.cw_pitch;
+    case ControlId::BreakIn:
+      return s.break_in;
   }
   return -1;
 }

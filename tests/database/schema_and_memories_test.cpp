@@ -60,8 +60,8 @@ TEST(PrepareDatabase, EmptyDirectoryGetsSchemaWalAndTheSeedInCategoryThenFrequen
   const auto memories = database.prepare_database();
 
   EXPECT_THAT(schema_objects(database),
-              ElementsAre("table band_stack", "table eibi", "index idx_eibi_freq", "table memories",
-                          "table settings"));
+              ElementsAre("table band_stack", "table cw_messages", "table eibi",
+                          "index idx_eibi_freq", "table memories", "table settings"));
   EXPECT_THAT(memory_columns(database), ElementsAre("id", "category", "name", "frequency", "mode",
                                                     "is_data", "filter", "preamp"));
   EXPECT_EQ(testing::journal_mode(database), "wal");

@@ -6,8 +6,10 @@
 
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/controller_app.hpp"
-#include "veltrona/app/rit.hpp"
+#include "veltrona/app/cw_keyer.hpp"
 #include "veltrona/app/panel_actions.hpp"
+#include "veltrona/app/rit.hpp"
+#include "veltrona/comm/cw_message.hpp"
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/comm/radio_controls.hpp"
 
@@ -28,7 +30,7 @@ struct LevelControl {
   ControlId control;
 };
 
-constexpr std::array<LevelControl, 15> kLevelControls = {{
+constexpr std::array<LevelControl, 17> kLevelControls = {{
     {CatLevel::AfGain, ControlId::AfGain},
     {CatLevel::RfGain, ControlId::RfGain},
     {CatLevel::Squelch, ControlId::Squelch},
@@ -44,6 +46,8 @@ constexpr std::array<LevelControl, 15> kLevelControls = {{
     {CatLevel::PbtInner, ControlId::PbtInner},
     {CatLevel::PbtOuter, ControlId::PbtOuter},
     {CatLevel::NotchPosition, ControlId::NotchPosition},
+    {CatLevel::KeyerSpeed, ControlId::KeyerSpeed},
+    {CatLevel::CwPitch, ControlId::CwPitch},
 }};
 
 // Which of the radio's meters each meter a client names is; clients read, never set, them.
@@ -75,8 +79,18 @@ constexpr std::array<SwitchControl, 5> kSwitchControls = {{
 
 static_assert(kLevelControls.size() + kMeterLevels.size() == catserver::kLevelCount,
               "every level a client names is a control or a meter");
+// The break-in setting each of the client's two break-in switches stands for.
+struct BreakInSwitch {
+  CatSwitch which;
+  std::uint8_t setting;  // the break_in control's value while the switch is on
+};
+constexpr std::array<BreakInSwitch, 2> kBreakInSwitches = {{
+    {CatSwitch::SemiBreakIn, 1},
+    {CatSwitch::FullBreakIn, 2},
+}};
+
 // RIT and XIT are the two switches that are not controls of the table.
-static_assert(kSwitchControls.size() + 2 == catserver::kSwitchCount);
+static_assert(kSwitchControls.size() + kBreakInSwitches.size() + 2 == catserver::kSwitchCount);
 static_assert(std::ranges::all_of(kMeterLevels,
                                   [](const MeterLevel& e) { return meter_reading(e.meter); }),
               "every meter a client names has its reading in the record");
@@ -110,6 +124,8 @@ bool within_radio_ranges(const catserver::CatSet& change) {
     return kFrequencyRange.holds(f->hz);
   if (const auto* m = std::get_if<set::SplitMode>(&change))
     return !m->filter || kFilterRange.holds(*m->filter);
+  if (const auto* m = std::get_if<set::Morse>(&change))
+    return comm::cw_message_frames(m->text).ok();
   if (const auto* l = std::get_if<set::Level>(&change)) {
     for (const LevelControl& entry : kLevelControls)
       if (entry.level == l->level)
@@ -170,6 +186,15 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
       if (s.which == CatSwitch::Xit) return set_xit(app, s.on);
       for (const SwitchControl& entry : kSwitchControls)
         if (entry.which == s.which) set_control(app, entry.control, s.on ? 1 : 0);
+      // Switching one break-in off leaves the other alone.
+      for (const BreakInSwitch& entry : kBreakInSwitches) {
+        if (entry.which != s.which) continue;
+        if (s.on) {
+          set_control(app, ControlId::BreakIn, entry.setting);
+        } else if (app.break_in == entry.setting) {
+          set_control(app, ControlId::BreakIn, 0);
+        }
+      }
     }
     // The other VFO is set where it is, without selecting it.
     void operator()(const set::SplitFrequency& f) const {
@@ -188,11 +213,8 @@ int apply_set(ControllerApp& app, catserver::ClientId client, const catserver::C
     void operator()(const set::Offset& o) const { set_rit_offset(app, o.hz); }
     void operator()(const set::TuningStep& t) const { app.vfo_step = t.hz; }
     void operator()(const set::TuneStart&) const { start_tune(app); }
-    // One frame carries at most 30 characters: a longer text goes as several, in order.
-    void operator()(const set::Morse& m) const {
-      for (std::size_t at = 0; at < m.text.size(); at += catserver::kMorseFrameLength)
-        app.send_command(comm::command::SendMorse{m.text.substr(at, catserver::kMorseFrameLength)});
-    }
+    // Checked and cut as the CW window's messages are.
+    void operator()(const set::Morse& m) const { (void)send_cw_message(app, m.text); }
   };
   std::visit(Visitor{app, client}, change);
   return catserver::kOk;
@@ -225,6 +247,8 @@ catserver::CatSnapshot cat_snapshot(const ControllerApp& app) {
   for (const SwitchControl& entry : kSwitchControls)
     s.switches[static_cast<std::size_t>(entry.which)] =
         comm::control_value(app, comm::control(entry.control)) != 0;
+  for (const BreakInSwitch& entry : kBreakInSwitches)
+    s.switches[static_cast<std::size_t>(entry.which)] = app.break_in == entry.setting;
   return s;
 }
 

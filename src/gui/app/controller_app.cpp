@@ -76,6 +76,7 @@ ControllerApp::ControllerApp(AppEnvironment env)
   const bool opened = store.state != database::StoreOpening::State::NotUpgraded;
   if (opened) memories = database.prepare_database();
   if (opened) band_stack = database.load_band_stack();
+  if (opened) load_cw_messages(*this);
   auto stored =
       opened ? database.read_settings() : Result<database::SettingsMap>(fail(store.reason));
   const std::vector<std::string> ignored =

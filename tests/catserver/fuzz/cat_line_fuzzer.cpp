@@ -38,11 +38,7 @@ void check_set(const CatSet& change) {
     require(!m->filter || kFilterRange.holds(*m->filter));
   if (const auto* o = std::get_if<set::Offset>(&change))
     require(o->hz >= -kMaxRitOffset && o->hz <= kMaxRitOffset);
-  if (const auto* m = std::get_if<set::Morse>(&change)) {
-    require(!m->text.empty());
-    for (char c : m->text)
-      require(kMorseCharacters.find(c) != std::string_view::npos);
-  }
+  if (const auto* m = std::get_if<set::Morse>(&change)) require(!m->text.empty());
   if (const auto* l = std::get_if<set::Level>(&change)) {
     const LevelInfo& info = level_table()[static_cast<std::size_t>(l->level)];
     require(info.settable);

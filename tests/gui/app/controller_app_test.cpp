@@ -152,6 +152,7 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
   app.pbt_inner = 133, app.pbt_outer = 144, app.manual_notch = true, app.notch_position = 155;
   app.auto_notch = true;
   app.filter_width = 20;  // the radio's own, per mode and filter: never pushed
+  app.keyer_speed = 133, app.cw_pitch = 144, app.break_in = 2;
   app.ptt_active = true;  // a keying the record still shows: connecting must not repeat it
 
   const std::vector<comm::RadioCommand> expected = {
@@ -188,6 +189,9 @@ TEST(ControllerAppCommands, ConnectionBurstTakesEveryItemFromTheState) {
       cmd::SetControl<comm::ControlId::ManualNotch>{true},
       cmd::SetControl<comm::ControlId::NotchPosition>{155},
       cmd::SetControl<comm::ControlId::AutoNotch>{true},
+      cmd::SetControl<comm::ControlId::KeyerSpeed>{133},
+      cmd::SetControl<comm::ControlId::CwPitch>{144},
+      cmd::SetControl<comm::ControlId::BreakIn>{2},
       cmd::SetPtt{false},
   };
   EXPECT_EQ(comm::resynchronisation_burst(app.radio_snapshot()), expected);

@@ -232,6 +232,10 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   EXPECT_EQ(batch[50].first, "notch_position");
   EXPECT_EQ(batch[51], (std::pair<std::string, std::string>{"auto_notch", "0"}));
   EXPECT_EQ(keys.count("filter_width"), 0u);
+  // The CW keyer last, at the radio's own defaults: 20 WPM, a 600 Hz pitch; break-in off.
+  EXPECT_EQ(batch[52], (std::pair<std::string, std::string>{"keyer_speed", "85"}));
+  EXPECT_EQ(batch[53], (std::pair<std::string, std::string>{"cw_pitch", "128"}));
+  EXPECT_EQ(batch[54], (std::pair<std::string, std::string>{"break_in", "0"}));
 
   // What is written reads back as the same record.
   database::SettingsMap stored(batch.begin(), batch.end());

@@ -281,7 +281,41 @@ TEST(CatJourney, RitXitMorseAndTheTuningStepReachTheRadio) {
     EXPECT_LE(frame.bytes.size() - 6, 30u);
   }
   EXPECT_EQ(messages, 2u);
+  // Checked as the CW window's messages are: lower case goes as upper case, a sign the keyer
+  // does not send is refused before anything goes out.
+  std::optional<std::string> lower, bad;
+  std::thread checking([&] {
+    lower = client.ask("\\send_morse tu 73");
+    bad = client.ask("\\send_morse cq ~");
+  });
+  EXPECT_TRUE(journey.frames_until([&] { return bad.has_value(); }));
+  checking.join();
+  EXPECT_EQ(lower, "RPRT 0");
+  EXPECT_EQ(bad, "RPRT -1");
+  EXPECT_TRUE(
+      journey.frames_until([&] { return journey.radio->state().cw_sent == text + "TU 73"; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(journey.radio->state().cw_sent, text + "TU 73");
   app.stop_link();
+}
+
+// The keyer's speed in WPM and pitch in Hz, and break-in as Hamlib's two functions: switching
+// semi break-in off leaves full break-in on.
+TEST(CatJourney, KeyerSpeedPitchAndBreakInReachTheRadio) {
+  CatJourney journey;
+  ASSERT_NE(journey.radio, nullptr);
+  journey.connect_and_serve();
+  EXPECT_EQ(
+      journey.rigctl({"L",     "KEYSPD",  "30",    "l",     "KEYSPD", "L",    "CWPITCH", "750",
+                      "l",     "CWPITCH", "U",     "FBKIN", "1",      "u",    "FBKIN",   "u",
+                      "SBKIN", "U",       "SBKIN", "0",     "u",      "FBKIN"}),
+      (std::vector<std::string>{"30", "750", "1", "0", "1"}));
+  // 30 WPM is level 146 (24 of 42 steps of 255), 750 Hz level 191; full break-in 02.
+  EXPECT_TRUE(journey.frames_until([&] {
+    const sim::RadioState radio = journey.radio->state();
+    return radio.keyer_speed == 146 && radio.cw_pitch == 191 && radio.break_in == 2;
+  }));
+  journey.app.stop_link();
 }
 
 TEST(CatJourney, KeyingEndsWithTheClientThatKeyed) {

@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One round of the slow polls (31 of them, one every 150 ms), and some room.
-constexpr auto kPollPass = 5200ms;
+// One round of the slow polls (34 of them, one every 150 ms), and some room.
+constexpr auto kPollPass = 5600ms;
 
 struct PassbandJourney : RadioJourney {
   PassbandJourney() { app.port_name = radio ? radio->port_path() : ""; }

@@ -17,8 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One round of the slow polls (31 of them, one every 150 ms), and some room.
-constexpr auto kPollPass = 5200ms;
+// One round of the slow polls (34 of them, one every 150 ms), and some room.
+constexpr auto kPollPass = 5600ms;
 
 sim::VfoState on_radio(std::uint64_t hz, std::uint8_t mode_code, std::uint8_t filter, bool data) {
   sim::VfoState vfo;

@@ -33,6 +33,9 @@ RadioState distinct_state() {
   s.tuner = true;
   s.noise_blanker = true;
   s.noise_reduction = false;
+  s.keyer_speed = 42;
+  s.cw_pitch = 200;
+  s.break_in = 2;
   return s;
 }
 
@@ -101,6 +104,10 @@ TEST_F(SimRepliesTest, AnswersEachPollOfTheWorkerInTheRadiosFormat) {
       {to_radio({0x26, 0x01}), from_radio({0x26, 0x01, 0x00, 0x00, 0x02})},
       {to_radio({0x1A, 0x03}), from_radio({0x1A, 0x03, 0x34})},  // USB FIL1: 3.0 kHz
       {to_radio({0x16, 0x44}), from_radio({0x16, 0x44, 0x00})},
+      // The CW keyer: speed and pitch as levels, break-in 00 off, 01 semi, 02 full.
+      {to_radio({0x14, 0x0C}), from_radio({0x14, 0x0C, 0x00, 0x42})},
+      {to_radio({0x14, 0x09}), from_radio({0x14, 0x09, 0x02, 0x00})},
+      {to_radio({0x16, 0x47}), from_radio({0x16, 0x47, 0x02})},
       {to_radio({0x07}), from_radio({0xFB})},  // selects VFO mode, reports nothing
   };
   for (const auto& row : rows) {
@@ -195,6 +202,14 @@ TEST_F(SimRepliesTest, CarriesOutSetCommandsAndThePollReadsTheNewValueBack) {
        from_radio({0x1A, 0x03, 0x44})},  // AM FIL1: 9 kHz
       {{to_radio({0x1A, 0x03, 0x12})}, to_radio({0x1A, 0x03}), from_radio({0x1A, 0x03, 0x12})},
       {{to_radio({0x16, 0x44, 0x01})}, to_radio({0x16, 0x44}), from_radio({0x16, 0x44, 0x01})},
+      {{to_radio({0x14, 0x0C, 0x02, 0x55})},
+       to_radio({0x14, 0x0C}),
+       from_radio({0x14, 0x0C, 0x02, 0x55})},
+      {{to_radio({0x14, 0x09, 0x00, 0x00})},
+       to_radio({0x14, 0x09}),
+       from_radio({0x14, 0x09, 0x00, 0x00})},
+      {{to_radio({0x16, 0x47, 0x00})}, to_radio({0x16, 0x47}), from_radio({0x16, 0x47, 0x00})},
+      {{to_radio({0x16, 0x47, 0x01})}, to_radio({0x16, 0x47}), from_radio({0x16, 0x47, 0x01})},
       // RIT and delta TX: one offset (+1.234 kHz, then -50 Hz), a switch each.
       {{to_radio({0x21, 0x00, 0x34, 0x12, 0x00})},
        to_radio({0x21, 0x00}),
@@ -265,6 +280,9 @@ TEST_F(SimRepliesTest, RefusesWhatItCannotDoWithFaAndChangesNothing) {
       to_radio({0x1A, 0x03, 0x41}),              // SSB widths end at 40 (3.6 kHz)
       to_radio({0x27, 0x15, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00}),  // ± 3 kHz: not offered
       to_radio({0x27, 0x15, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00}),  // ± 1 MHz: not offered
+      to_radio({0x14, 0x0C, 0x02, 0x56}),                          // keyer speed 256: past 48 WPM
+      to_radio({0x14, 0x09, 0x00, 0x0A}),                          // pitch not BCD
+      to_radio({0x16, 0x47, 0x03}),                                // break-in 00..02
   };
   for (const auto& request : refused) {
     SCOPED_TRACE(hex(request));

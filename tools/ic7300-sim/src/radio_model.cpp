@@ -165,10 +165,14 @@ std::uint8_t* RadioModel::level_for(std::uint8_t sub_command) {
       return &state_.squelch;
     case 0x06:
       return &state_.noise_reduction_level;
+    case 0x09:
+      return &state_.cw_pitch;
     case 0x0A:
       return &state_.rf_power;
     case 0x0B:
       return &state_.mic_gain;
+    case 0x0C:
+      return &state_.keyer_speed;
     case 0x0E:
       return &state_.comp_level;
     case 0x12:
@@ -412,6 +416,10 @@ std::vector<Frame> RadioModel::handle(const IncomingFrame& incoming, Clock::time
           break;
         case 0x48:
           switch_value = &state_.manual_notch;
+          break;
+        case 0x47:
+          byte_value = &state_.break_in;
+          highest = 2;
           break;
         default:
           return ng();

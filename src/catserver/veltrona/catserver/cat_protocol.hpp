@@ -26,10 +26,6 @@ inline constexpr int kBusy = -14;          // the server is full: the connection
 
 // The RIT and XIT offset the radio takes, in Hz either way.
 inline constexpr int kMaxRitOffset = 9'999;
-// Characters the radio's CW keyer sends, and how many one of its messages holds.
-inline constexpr std::string_view kMorseCharacters =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ/?.-,:'()=+\"@ ";
-inline constexpr std::size_t kMorseFrameLength = 30;
 
 // A line longer than this (without its line end) is refused whole.
 inline constexpr std::size_t kMaxLineLength = 256;
@@ -74,7 +70,8 @@ struct TuningStep {
   std::uint64_t hz;
   bool operator==(const TuningStep&) const = default;
 };
-// Sent by the radio's CW keyer: characters of kMorseCharacters, upper case.
+// For the radio's CW keyer, as the client wrote it: the program checks it against the keyer's
+// characters and cuts it into the radio's frames, as it does the CW window's messages.
 struct Morse {
   std::string text;
   bool operator==(const Morse&) const = default;

@@ -29,15 +29,18 @@ enum class CatLevel : std::uint8_t {
   PbtInner,    // the passband's twin PBT and the manual notch's position, 0..255
   PbtOuter,
   NotchPosition,
-  SMeter,  // raw readings from here on: read only
+  KeyerSpeed,  // the radio's 0..255 level, WPM to the client
+  CwPitch,     // the radio's 0..255 level, Hz to the client
+  SMeter,      // raw readings from here on: read only
   PowerMeter,
   SwrMeter,
   AlcMeter,
   CompMeter,
 };
-inline constexpr std::size_t kLevelCount = 20;
+inline constexpr std::size_t kLevelCount = 22;
 
-// RIT and XIT are the radio's 21 01 and 21 02 switches, apart from the control table.
+// RIT and XIT are the radio's 21 01 and 21 02 switches, apart from the control table. Semi and
+// full break-in are two of the radio's one three-way break-in setting: at most one is on.
 enum class CatSwitch : std::uint8_t {
   NoiseBlanker,
   NoiseReduction,
@@ -45,9 +48,11 @@ enum class CatSwitch : std::uint8_t {
   Rit,
   Xit,
   AutoNotch,
-  ManualNotch
+  ManualNotch,
+  SemiBreakIn,
+  FullBreakIn,
 };
-inline constexpr std::size_t kSwitchCount = 7;
+inline constexpr std::size_t kSwitchCount = 9;
 
 // How a level's program value appears to a client.
 enum class LevelScale : std::uint8_t {
@@ -56,6 +61,8 @@ enum class LevelScale : std::uint8_t {
   PreampStage,   // the stage number, as the client's preamp list says
   AttenuatorDb,  // 0 or 20
   AgcSpeed,      // the client's AGC codes: 2 FAST, 5 MEDIUM, 3 SLOW
+  KeyerWpm,      // words per minute, 6..48
+  PitchHz,       // Hz, 300..900
   StrengthDb,    // S-meter as dB relative to S9
   PowerFraction,
   SwrRatio,

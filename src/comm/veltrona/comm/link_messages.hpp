@@ -137,7 +137,7 @@ struct SetXit {
   bool on;
   bool operator==(const SetXit&) const = default;
 };
-// One message for the radio's CW keyer: at most 30 of the characters it sends.
+// One message for the radio's CW keyer: at most 30 of the characters it sends (cw_message.hpp).
 struct SendMorse {
   std::string text;
   bool operator==(const SendMorse&) const = default;
@@ -150,6 +150,10 @@ struct SetScopeSpan {
 // Starts the antenna tuner's matching (1C 01 02): the radio transmits a carrier until it is done.
 struct StartTune {
   bool operator==(const StartTune&) const = default;
+};
+// Ends the keyer's message at once (17 FF); what it had not yet sent is dropped.
+struct StopMorse {
+  bool operator==(const StopMorse&) const = default;
 };
 }  // namespace command
 
@@ -179,10 +183,10 @@ using RadioCommand = with_late_controls<
                  command::SetPower, command::SetUsbRxLevel, command::SetUsbTxLevel, command::Stop,
                  command::SetOtherVfoFrequency, command::SetOtherVfoMode, command::SetRitOffset,
                  command::SetRit, command::SetXit, command::SendMorse, command::SetScopeSpan,
-                 command::StartTune>,
+                 command::StartTune, command::StopMorse>,
     command::SetControl>;
 
-static_assert(std::variant_size_v<RadioCommand> == 36 + RADIO_CONTROLS.size() - FIRST_LATE_CONTROL);
+static_assert(std::variant_size_v<RadioCommand> == 37 + RADIO_CONTROLS.size() - FIRST_LATE_CONTROL);
 
 namespace event {
 // The radio's report of one of its levels or switches (see the control table).

@@ -47,6 +47,10 @@ enum class ControlId : std::uint8_t {
   ManualNotch,
   NotchPosition,
   AutoNotch,
+  // The CW keyer.
+  KeyerSpeed,
+  CwPitch,
+  BreakIn,
 };
 
 // The program's copy of every control's value. Each field bears its settings key's name; the
@@ -66,6 +70,8 @@ struct RadioControls {
   bool manual_notch = false;
   std::uint8_t notch_position = 0;
   bool auto_notch = false;
+  std::uint8_t keyer_speed = 0, cw_pitch = 0;  // levels: see cw_scales.hpp
+  std::uint8_t break_in = 0;                   // 0 = off, 1 = semi, 2 = full
 };
 
 enum class ValueKind : std::uint8_t {
@@ -120,9 +126,10 @@ constexpr RadioControl menu_level(ControlId id, std::string_view key, std::uint8
 }
 constexpr RadioControl choice(ControlId id, std::string_view key, std::uint8_t lowest,
                               std::uint8_t highest, std::uint8_t default_value, std::uint8_t sub,
-                              std::size_t position, std::uint8_t V::*field) {
+                              std::size_t position, std::uint8_t V::*field,
+                              std::string_view label = {}) {
   return {id,   key, Choice, lowest,   highest, default_value, ByteAfterSub,
-          0x16, sub, 0,      position, {},      field,         nullptr};
+          0x16, sub, 0,      position, label,   field,         nullptr};
 }
 constexpr RadioControl function_switch(ControlId id, std::string_view key, std::uint8_t command,
                                        std::uint8_t sub, std::size_t position, bool V::*field) {
@@ -184,6 +191,11 @@ inline constexpr std::array RADIO_CONTROLS{
     labelled_switch(ManualNotch, "manual_notch", 0x16, 0x48, 50, "NOTCH", &V::manual_notch),
     level(NotchPosition, "notch_position", 128, 0x0D, 51, "Position du notch", &V::notch_position),
     labelled_switch(AutoNotch, "auto_notch", 0x16, 0x41, 52, "AUTO NOTCH", &V::auto_notch),
+    // The radio's own defaults: 20 WPM, a 600 Hz pitch; break-in off, so that no message keys
+    // the transmitter before the operator chose it.
+    level(KeyerSpeed, "keyer_speed", 85, 0x0C, 53, "Vitesse manipulateur", &V::keyer_speed),
+    level(CwPitch, "cw_pitch", 128, 0x09, 54, "Tonalité CW (pitch)", &V::cw_pitch),
+    choice(BreakIn, "break_in", 0, 2, 0, 0x47, 55, &V::break_in, "Break-in"),
 };
 }  // namespace control_rows
 

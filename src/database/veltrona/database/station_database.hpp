@@ -2,6 +2,7 @@
 // the schedule lookups. Each operation opens its own connection and closes it before returning.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +56,10 @@ struct BandStackEntry {
 };
 
 using SettingsMap = std::unordered_map<std::string, std::string>;
+
+// The CW window's stored messages, slots 1..8 at indexes 0..7.
+inline constexpr std::size_t kCwMessageCount = 8;
+using CwMessages = std::array<std::string, kCwMessageCount>;
 using SettingsBatch = std::vector<std::pair<std::string, std::string>>;
 
 inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
@@ -104,6 +109,12 @@ class StationDatabase {
   // The same pairs, or why the table could not be read at all.
   Result<SettingsMap> read_settings() const;
   Status save_settings(const SettingsBatch& pairs) const;  // all or nothing
+
+  // Every slot's text; an empty text for a slot never stored, and for all of them when the
+  // table cannot be read (a file opened as it stands, from before the table).
+  CwMessages load_cw_messages() const;
+  // Slot 1..8 holds `text` from now on.
+  Status save_cw_message(std::size_t slot, std::string_view text) const;
 
   // At most 50 rows: near the frequency for an empty text, near the searched frequency for a
   // number, otherwise stations whose name contains the text.

@@ -12,6 +12,7 @@
 
 #include "veltrona/app/panel_actions.hpp"
 #include "veltrona/app/vfo_rows.hpp"
+#include "veltrona/gui/cards/frequency_entry_popup.hpp"
 #include "veltrona/gui/cards/frequency_text.hpp"
 #include "veltrona/gui/cards/rit_row.hpp"
 #include "veltrona/gui/palette.hpp"
@@ -189,6 +190,7 @@ void mode_rows(const PanelContext& context) {
 void draw_vfo_card(const PanelContext& context, float width) {
   app::ControllerApp& app = context.app;
   std::optional<std::uint8_t> activate;
+  bool readout_double_clicked = false;
   {
     const Card card("##vfo_card", width);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 0.0f));
@@ -200,6 +202,10 @@ void draw_vfo_card(const PanelContext& context, float width) {
     if (vfo_row(context, 1, inner)) activate = 1;
     vertical_gap(8.0f);
     readout(context, inner);
+    // Over the readout's frame, digits included (the first click of the two chose a step).
+    readout_double_clicked = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenOverlapped |
+                                                  ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                             ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     vertical_gap(6.0f);
     draw_rit_row(context, inner);
     vertical_gap(8.0f);
@@ -213,6 +219,7 @@ void draw_vfo_card(const PanelContext& context, float width) {
     ImGui::PopStyleVar();
   }
   app.vfo_hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+  frequency_entry_popup(context, readout_double_clicked);
   if (activate) activate_vfo(app, *activate);
 }
 

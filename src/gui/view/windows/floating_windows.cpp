@@ -7,6 +7,7 @@
 #include "veltrona/gui/version.hpp"
 #include "veltrona/gui/windows/comm_window.hpp"
 #include "veltrona/gui/windows/csv_window.hpp"
+#include "veltrona/gui/windows/cw_window.hpp"
 #include "veltrona/gui/windows/gains_window.hpp"
 #include "veltrona/gui/windows/memory_window.hpp"
 #include "veltrona/gui/windows/scope_window.hpp"
@@ -67,6 +68,8 @@ std::span<const FloatingWindow> floating_windows() {
        ImVec2(495.0f, 0.0f),
        [](app::ControllerApp& a) -> bool& { return a.scope.scope_show_window; },
        before_scope_window, draw_scope_window},
+      {"Manipulateur CW", "Manipulateur CW", 6, false, false, ImVec2(420.0f, 0.0f),
+       [](app::ControllerApp& a) -> bool& { return a.show_cw_window; }, nullptr, draw_cw_window},
   };
   return windows;
 }

@@ -39,6 +39,8 @@ struct RadioState {
   std::uint8_t noise_reduction_level = 128;
   std::uint8_t usb_rx_level = 128;
   std::uint8_t usb_tx_level = 128;
+  std::uint8_t keyer_speed = 85;  // 14 0C: 0 = 6 WPM .. 255 = 48 WPM; 85 is 20 WPM
+  std::uint8_t cw_pitch = 128;    // 14 09: 0 = 300 Hz .. 255 = 900 Hz; 128 is 600 Hz
 
   std::uint8_t preamp = 0;  // 0 off, 1 AMP1, 2 AMP2
   std::uint8_t agc = 2;     // 1 FAST, 2 MID, 3 SLOW
@@ -47,7 +49,8 @@ struct RadioState {
   bool tuning = false;  // a tuner start (1C 01 02) is in progress
   bool noise_blanker = false;
   bool noise_reduction = false;
-  bool compressor = false;  // 16 44: speech compressor
+  bool compressor = false;    // 16 44: speech compressor
+  std::uint8_t break_in = 1;  // 16 47: 00 off, 01 semi, 02 full
 
   // The passband: twin PBT (14 07 inner, 14 08 outer; 128 is the centre), the manual notch
   // (16 48) and its position (14 0D), the automatic notch (16 41).

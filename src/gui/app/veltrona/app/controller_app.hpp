@@ -18,6 +18,8 @@
 #include "veltrona/app/browser.hpp"
 #include "veltrona/app/cat_service.hpp"
 #include "veltrona/app/csv_pending.hpp"
+#include "veltrona/app/cw_keyer.hpp"
+#include "veltrona/app/frequency_entry.hpp"
 #include "veltrona/app/keying.hpp"
 #include "veltrona/app/reconnection.hpp"
 #include "veltrona/app/rit.hpp"
@@ -132,6 +134,7 @@ struct ControllerApp : comm::RadioControls {
   RitState rit;
   // Where each band button returns (band_plan.hpp), as memories.db keeps it.
   std::vector<database::BandStackEntry> band_stack;
+  FrequencyEntry frequency_entry;  // the VFO card's typed frequency
 
   // Transmit and meters.
   bool tx_lock = false;
@@ -151,7 +154,7 @@ struct ControllerApp : comm::RadioControls {
 
   // Windows and panels.
   bool show_comm_window = false, show_gains_window = false, show_memory_window = false,
-       show_csv_window = false, show_wiki_window = false;
+       show_csv_window = false, show_wiki_window = false, show_cw_window = false;
   std::uint8_t lower_tab = 0;
   std::string status_text = "Prêt (memories.db actif)";
   bool status_is_error = false;  // status_text reports a failure (drawn in the warning colour)
@@ -203,6 +206,8 @@ struct ControllerApp : comm::RadioControls {
 
   // The network CAT server for digital-mode and logging programs.
   CatService cat;
+  // The CW window's messages and its last word (cw_keyer.hpp).
+  CwKeyerState cw;
 
   bool connected() const { return link.connected; }
 

@@ -11,7 +11,7 @@
 
 namespace veltrona::app {
 
-inline constexpr std::size_t kSettingsCount = 52;
+inline constexpr std::size_t kSettingsCount = 55;
 
 // The step the tuning keys and wheel move by: at least 1 Hz, at most the radio's range.
 inline constexpr ValueRange kVfoStepRange{1, kFrequencyRange.highest};
