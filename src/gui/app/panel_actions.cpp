@@ -106,9 +106,11 @@ void change_control(ControllerApp& app, comm::ControlId id, std::uint8_t value) 
 }
 
 void step_filter_width(ControllerApp& app, int direction) {
+  // Offline the radio's width is unknown, and a step from a guess would be kept by nothing.
   const auto highest = highest_filter_width(app.vfo().mode);
-  if (!highest) return;
+  if (!highest || !app.connected()) return;
   const int next = std::clamp(int{app.filter_width} + (direction < 0 ? -1 : 1), 0, int{*highest});
+  if (next == app.filter_width) return;  // already at the mode's narrowest or widest
   change_control(app, comm::ControlId::FilterWidth, static_cast<std::uint8_t>(next));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 
@@ -89,15 +90,26 @@ LoadedFace load_face(std::string name, const std::string& path) {
 void add_face(ImFontAtlas& atlas, const std::string& bytes, float pixels, const ImWchar* ranges,
               bool merge, const char* name) {
   ImFontConfig config;
-  // The atlas only reads the bytes while building; build_fonts keeps them alive until then.
+  // The atlas only reads the bytes while building; build_fonts keeps them alive until then. Left
+  // as ours, the atlas would copy the whole file for every size (about 45 MB at once, Symbola
+  // being 2.9 MB merged into eleven of them), so it takes them as its own and forgets them after
+  // the build, before it could free them (forget_borrowed_faces).
   config.FontData = const_cast<char*>(bytes.data());
   config.FontDataSize = static_cast<int>(bytes.size());
-  config.FontDataOwnedByAtlas = false;
+  config.FontDataOwnedByAtlas = true;
   config.SizePixels = pixels;
   config.GlyphRanges = ranges;
   config.MergeMode = merge;
   std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", name, pixels);
   atlas.AddFont(&config);
+}
+
+// The atlas drops its pointers to the faces' bytes, which build_fonts owns: neither Clear nor
+// ClearInputData may free them.
+void forget_borrowed_faces(ImFontAtlas& atlas, std::initializer_list<const LoadedFace*> faces) {
+  for (ImFontConfig& config : atlas.ConfigData)
+    for (const LoadedFace* face : faces)
+      if (!face->bytes.empty() && config.FontData == face->bytes.data()) config.FontData = nullptr;
 }
 
 void add_builtin(ImFontAtlas& atlas, float pixels) {
@@ -165,7 +177,9 @@ BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_
       add_face(atlas, symbols.bytes, pixels, kSymbolRanges, true, symbols.name.c_str());
   }
 
-  if (!atlas.Build()) {
+  const bool built = atlas.Build();
+  forget_borrowed_faces(atlas, {&sans, &bold, &oblique, &symbols, &mono});
+  if (!built) {
     // A file that FreeType cannot read: start again with the built-in font only.
     atlas.Clear();
     for (const FontSlot& slot : kSlots)

@@ -190,7 +190,7 @@ TEST(CatJourney, RigctlSetsReachTheRadioAndTheStateAndReadsFollow) {
         << name << " missing from: " << listed[0];
   const auto functions = journey.rigctl({"u", "?"});
   ASSERT_EQ(functions.size(), 1u);
-  EXPECT_EQ(trim(functions[0]), "NB ANF NR MN RIT TUNER XIT");
+  EXPECT_EQ(trim(functions[0]), "NB SBKIN FBKIN ANF NR MN RIT TUNER XIT");
 }
 
 // WSJT-X's split "Rig": the transmit frequency and mode go to the other VFO where it is, and

@@ -156,6 +156,38 @@ TEST(ReceiverCard, RowsShareTheWidthMeasuredAtTheTop) {
   EXPECT_NEAR(reduction.min.x - blanker.max.x, 6.0f, 0.5f);
 }
 
+// The radio's width numbers: 50 Hz steps up to 500 Hz then 100 Hz steps to 3.6 kHz in SSB and
+// CW, 200 Hz steps to 10 kHz in AM, none in FM. Offline there is no width to show or change.
+TEST(ReceiverCard, TheWidthIsTheRadiosAndNoneOffline) {
+  struct Case {
+    bool connected;
+    Mode mode;
+    std::uint8_t number;
+    const char* shown;
+  };
+  const Case cases[] = {{true, Mode::Usb, 28, "2.4 kHz"}, {true, Mode::Cw, 9, "500 Hz"},
+                        {true, Mode::Am, 49, "10 kHz"},   {true, Mode::Am, 0, "200 Hz"},
+                        {true, Mode::Fm, 0, "fixe"},      {false, Mode::Usb, 28, "—"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    PanelScene scene;
+    if (c.connected) {
+      scene.connect();
+    } else {
+      scene.connect_then_drop();
+    }
+    scene.app.vfos[0].mode = c.mode;
+    scene.app.filter_width = c.number;
+    scene.settle();
+    EXPECT_TRUE(scene.ui.drawn().find_text(c.shown).has_value());
+    scene.click("+##wider");
+    // Wider by one number where the mode has one more and the radio is there to take it.
+    const bool steps = c.connected && c.mode != Mode::Fm && c.number < 49;
+    EXPECT_EQ(scene.app.filter_width, steps ? c.number + 1 : c.number);
+    EXPECT_EQ(scene.sent().size(), steps ? 1u : 0u);
+  }
+}
+
 TEST(Bands, LightingAtTheRangeEdges) {
   struct Case {
     std::uint64_t hz;

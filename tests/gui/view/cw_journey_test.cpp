@@ -93,8 +93,14 @@ TEST(CwJourney, StoredMessagesGoOutInFramesOfThirtyAndABadCharacterSendsNothing)
   ASSERT_NE(journey.radio, nullptr);
   journey.connect();
   auto& app = journey.app;
+  // The operator switches to CW, then opens the keyer's window from its button under the meters.
+  app.show_cw_window = false;
+  journey.ui.frames(2, journey.body());
   journey.ui.click("CW", journey.body());
   ASSERT_TRUE(journey.frames_until([&] { return journey.radio->state().active().mode_code == 3; }));
+  journey.ui.click("MANIPULATEUR CW", journey.body());
+  journey.ui.frames(3, journey.body());
+  ASSERT_TRUE(app.show_cw_window);
 
   // 70 characters, typed in lower case: the radio is sent its upper case.
   const std::string message =

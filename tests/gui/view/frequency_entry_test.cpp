@@ -50,7 +50,7 @@ TEST(FrequencyEntry, DigitsTypedOverTheCardOpenTheEntryAndEnterTunes) {
     std::uint64_t hz;
   };
   const Case cases[] = {
-      {"7074", 7'074'000}, {"7.074", 7'074'000}, {"14.074.000", 14'074'000}, {"3,5", 3'500'000}};
+      {"7074", 7'074'000}, {"7.074", 7'074'000}, {"14.250.000", 14'250'000}, {"3,5", 3'500'000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     EntryScene scene;
@@ -102,6 +102,8 @@ TEST(FrequencyEntry, ADoubleClickOnTheReadoutOpensItAndASingleClickChoosesTheSte
   scene.frame();
   EXPECT_EQ(scene.app.vfo_step, 10'000u);
   EXPECT_FALSE(scene.ui.item(kField).has_value());
+  // Past the double-click time (0.3 s), so that the next click starts a pair of its own.
+  scene.ui.frames(30, scene.body());
 
   // Two clicks in quick succession (the harness's frames are 1/60 s apart).
   scene.ui.move_mouse(digit->box.centre());

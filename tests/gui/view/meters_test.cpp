@@ -300,21 +300,30 @@ TEST(TransmitRow, KeyedByTheButtonStaysKeyedWhenSpaceIsLetGo) {
   EXPECT_EQ(scene.sent(), (Commands{cmd::SetPtt{true}}));
 }
 
-TEST(GainsOpeningCard, ButtonInvertsTheWindowFlagAndLights) {
-  PanelScene scene;
-  scene.connect();  // the meter's label then reads apart from its value
-  scene.settle();
-  const Box button = scene.box_of("REGLAGES GAINS & PUISSANCE");
-  EXPECT_FLOAT_EQ(button.height(), 26.0f);
-  scene.click("REGLAGES GAINS & PUISSANCE");
-  EXPECT_TRUE(scene.app.show_gains_window);
-  scene.frame();
-  EXPECT_TRUE(scene.lit("REGLAGES GAINS & PUISSANCE", gui::Rgb{13, 71, 161}));
-  scene.click("REGLAGES GAINS & PUISSANCE");
-  EXPECT_FALSE(scene.app.show_gains_window);
-  // 10 points below the meter card.
-  const Box meters = bar_below(scene, "Indicateur Signal (S-Meter / RX)");
-  EXPECT_GT(button.min.y, meters.max.y + 10.0f);
+TEST(GainsOpeningCard, EachButtonInvertsItsWindowFlagAndLights) {
+  struct Case {
+    const char* label;
+    bool app::ControllerApp::*flag;
+  };
+  const Case cases[] = {{"REGLAGES GAINS & PUISSANCE", &app::ControllerApp::show_gains_window},
+                        {"MANIPULATEUR CW", &app::ControllerApp::show_cw_window}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PanelScene scene;
+    scene.connect();  // the meter's label then reads apart from its value
+    scene.settle();
+    const Box button = scene.box_of(c.label);
+    EXPECT_FLOAT_EQ(button.height(), 26.0f);
+    scene.click(c.label);
+    EXPECT_TRUE(scene.app.*c.flag);
+    scene.frame();
+    EXPECT_TRUE(scene.lit(c.label, gui::Rgb{13, 71, 161}));
+    scene.click(c.label);
+    EXPECT_FALSE(scene.app.*c.flag);
+    // Below the meter card, 10 points at least.
+    const Box meters = bar_below(scene, "Indicateur Signal (S-Meter / RX)");
+    EXPECT_GT(button.min.y, meters.max.y + 10.0f);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,18 @@ Typing typing_over_card(const app::ControllerApp& app) {
   return typing;
 }
 
+// The field takes focus with its text selected and its cursor at the start: the next key would
+// replace, or go before, the digit that opened it. The first time the field runs as the active
+// item the cursor goes to the end, with nothing selected.
+int place_cursor_at_end_once(ImGuiInputTextCallbackData* data) {
+  bool& placed = *static_cast<bool*>(data->UserData);
+  if (!placed) {
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+    placed = true;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void frequency_entry_popup(const PanelContext& context, bool readout_double_clicked) {
@@ -54,14 +66,26 @@ void frequency_entry_popup(const PanelContext& context, bool readout_double_clic
   ImGui::TextColored(palette::kSectionCaption.vec4(), "Fréquence (MHz, ou kHz avec k) :");
   std::array<char, kEntryLength + 1> buffer{};
   std::copy_n(entry.typed.data(), std::min(entry.typed.size(), kEntryLength), buffer.data());
-  if (opening) ImGui::SetKeyboardFocusHere();
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImGuiID cursor_placed = ImGui::GetID("##cursor_placed");
+  if (opening) {
+    ImGui::SetKeyboardFocusHere();
+    storage.SetBool(cursor_placed, false);
+  }
+  bool placed = storage.GetBool(cursor_placed, false);
   ImGui::SetNextItemWidth(kFieldWidth);
-  const bool entered =
-      ImGui::InputTextWithHint("##typed_frequency", "7.074 · 7074 · 7074,5 k · 14.074.000",
-                               buffer.data(), buffer.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool entered = ImGui::InputTextWithHint(
+      "##typed_frequency", "7.074 · 7074 · 7074,5 k · 14.074.000", buffer.data(), buffer.size(),
+      ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways,
+      place_cursor_at_end_once, &placed);
+  storage.SetBool(cursor_placed, placed);
   entry.typed = buffer.data();
   if (ImGui::IsItemEdited()) entry.refusal.clear();
-  if (entered) app::enter_typed_frequency(app);
+  if (entered) {
+    app::enter_typed_frequency(app);
+    // Refused: the field keeps the keyboard (Enter let go of it), its text selected for a retry.
+    if (entry.open) ImGui::SetKeyboardFocusHere(-1);
+  }
   if (!entry.refusal.empty()) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kFieldWidth);
     ImGui::TextColored(palette::kWarning.vec4(), "%s", entry.refusal.c_str());

@@ -74,7 +74,8 @@ void width_row(app::ControllerApp& app, float cell_width, float gap, const Fonts
       adjustable)
     app::step_filter_width(app, -1);
   ImGui::SameLine(0.0f, gap);
-  const std::string text = width_text(app.vfo().mode, app.filter_width);
+  // The width is the radio's own, never stored: offline there is none to show.
+  const std::string text = app.connected() ? width_text(app.vfo().mode, app.filter_width) : "—";
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(cell_width, kButtonHeight));
   const ImVec2 size = ImGui::CalcTextSize(text.c_str());

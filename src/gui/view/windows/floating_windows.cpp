@@ -68,7 +68,7 @@ std::span<const FloatingWindow> floating_windows() {
        ImVec2(495.0f, 0.0f),
        [](app::ControllerApp& a) -> bool& { return a.scope.scope_show_window; },
        before_scope_window, draw_scope_window},
-      {"Manipulateur CW", "Manipulateur CW", 6, false, false, ImVec2(420.0f, 0.0f),
+      {"Manipulateur CW", nullptr, -1, false, false, ImVec2(420.0f, 0.0f),
        [](app::ControllerApp& a) -> bool& { return a.show_cw_window; }, nullptr, draw_cw_window},
   };
   return windows;

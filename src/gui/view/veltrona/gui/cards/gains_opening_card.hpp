@@ -1,4 +1,5 @@
-// The card below the meters whose one button shows or hides the gains window.
+// The card below the meters whose buttons show or hide the gains window and the CW keyer's
+// window.
 #pragma once
 
 #include "veltrona/gui/panel_context.hpp"

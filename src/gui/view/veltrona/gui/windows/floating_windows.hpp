@@ -12,8 +12,8 @@ namespace veltrona::gui {
 
 struct FloatingWindow {
   const char* title;         // a "###id" keeps the window's identity if the visible part changes
-  const char* button_label;  // the top bar's toggle
-  int button_position;       // 0 for the top bar's leftmost button
+  const char* button_label;  // the top bar's toggle; none for a window opened from a card
+  int button_position;       // 0 for the top bar's leftmost button, -1 for none
   bool collapsible;
   bool resizable;
   // Zero height: fitted to the content at this fixed width; zero width: the toolkit's own size.
