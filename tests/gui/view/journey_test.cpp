@@ -113,7 +113,7 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
   EXPECT_TRUE(journey.frames_until(
       [&] { return app.s_meter != 0 && journey.radio->state().powered_on; }, 10s));
 
-  // Closing the window: the exit hook stores the 47 settings and the history.
+  // Closing the window: the exit hook stores the 48 settings and the history.
   gui::exit_application(app);
   EXPECT_FALSE(app.connected());
   const database::StationDatabase db(journey.dir / "memories.db");
