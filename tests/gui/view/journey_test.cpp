@@ -9,6 +9,7 @@
 
 #include "../../comm/link_test_support.hpp"
 #include "radio_journey.hpp"
+#include "veltrona/app/settings.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/ic7300_sim/simulated_radio.hpp"
@@ -113,11 +114,11 @@ TEST(Journey, ConnectFollowTheRadioPowerOffAndExit) {
   EXPECT_TRUE(journey.frames_until(
       [&] { return app.s_meter != 0 && journey.radio->state().powered_on; }, 10s));
 
-  // Closing the window: the exit hook stores the 48 settings and the history.
+  // Closing the window: the exit hook stores every setting and the history.
   gui::exit_application(app);
   EXPECT_FALSE(app.connected());
   const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 47u);
+  EXPECT_EQ(db.load_settings().size(), app::kSettingsCount);
   EXPECT_EQ(db.load_settings().at("frequency_a"), "14075000");
   EXPECT_EQ(db.load_settings().at("port_name"), journey.radio->port_path());
   EXPECT_TRUE(std::filesystem::exists(journey.dir / "waterfall_history.bin"));
@@ -223,7 +224,7 @@ TEST(Journey, FailedSaveAtExitSaysWhyOnTheErrorStream) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
   // The settings themselves were still stored.
   const database::StationDatabase db(journey.dir / "memories.db");
-  EXPECT_EQ(db.load_settings().size(), 47u);
+  EXPECT_EQ(db.load_settings().size(), app::kSettingsCount);
 }
 
 }  // namespace
