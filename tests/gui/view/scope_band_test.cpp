@@ -1,7 +1,8 @@
 // The scope band under the main window's columns, in the whole frame with a recording texture
 // service: a click into its waterfall tunes to the frequency under the pointer, the placement
-// box shows and hides each place, the band is drawn only where the window has room for it and
-// then always above the status strip, and sweeps are news only while one place shows them.
+// box shows and hides each place, the pointer over either place marks both, the band is drawn
+// only where the window has room for it and then always above the status strip, and sweeps are
+// news only while one place shows them.
 #include "veltrona/gui/cards/scope_band.hpp"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,38 @@ TEST(ScopeBand, ThePlacementShowsAndHidesEachPlace) {
   gui::exit_application(scene.app);
   const database::StationDatabase db(scene.dir / "memories.db");
   EXPECT_EQ(db.load_settings().at("scope_placement"), "1");
+}
+
+// The pointer over either place's waterfall sets the marker both show in the next frame: the
+// band, laid out after the floating window, does not take it back.
+TEST(ScopeBand, ThePointerOverEitherPlaceMarksBoth) {
+  BandScene scene;
+  scene.app.scope.scope_show_window = true;
+  scene.settle();
+  ASSERT_TRUE(scene.window_drawn());
+  ASSERT_TRUE(scene.band_drawn());
+  const std::vector<ItemRecord> views = scene.ui.items_labelled("##waterfall");
+  ASSERT_EQ(views.size(), 2u);
+  const Box window = views.front().box, band = views.back().box;
+  const auto marker_x = [&](const Box& view) -> std::optional<float> {
+    const Box around{ImVec2(view.min.x - 2, view.min.y), ImVec2(view.max.x + 2, view.max.y)};
+    const auto bounds = scene.ui.drawn().colour_bounds(IM_COL32(255, 235, 59, 140), around);
+    if (!bounds) return std::nullopt;
+    return (bounds->min.x + bounds->max.x) / 2.0f;
+  };
+  for (const Box& hovered : {window, band}) {
+    const float x = std::floor(hovered.min.x + hovered.width() * 0.25f);
+    const float fraction = (x - hovered.min.x) / hovered.width();
+    scene.ui.move_mouse(ImVec2(x, hovered.centre().y));
+    scene.settle();
+    ASSERT_TRUE(scene.app.scope.marker.has_value());
+    EXPECT_NEAR(*scene.app.scope.marker, fraction, 1e-6f);
+    for (const Box& view : {window, band})
+      EXPECT_NEAR(*marker_x(view), view.min.x + view.width() * fraction, 0.01f);
+  }
+  scene.ui.move_mouse(ImVec2(-FLT_MAX, -FLT_MAX));
+  scene.settle();
+  EXPECT_FALSE(scene.app.scope.marker.has_value());
 }
 
 // Sweeps are news, and the waterfall is uploaded, only while a place shows the scope: the band
