@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures the processor time the program takes while connected to the simulated IC-7300, in
-# three conditions (CONDITIONS picks some): the main window only with the radio's scope off
-# (quiet), the main window only with the scope streaming (main), then with the scope window open
-# too (scope). Starts the simulator and the program under a virtual X display, presses
+# four conditions (CONDITIONS picks some): the main window only with the radio's scope off
+# (quiet), the main window only with the scope streaming and shown nowhere (main), the scope shown
+# in the main window's band alone (band), then in the floating window alone (scope). Starts the simulator and the program under a virtual X display, presses
 # "Connecter le Transceiver" with xdotool once the first frame is drawn, checks that the
 # simulator's frame log shows the connection (exits 1 otherwise), lets the link settle, then
 # reads over 10 s (MEASURE_SECONDS) from /proc the program's own threads and the software
@@ -28,11 +28,11 @@ if [ -f "$here/tools/frame-stats/CMakeLists.txt" ] && [ -f "$build/build.ninja" 
   cmake --build "$build" -j "$(nproc)" --target veltrona-frame-stats >/dev/null
 fi
 span="${MEASURE_SECONDS:-10}"
-conditions="${CONDITIONS:-quiet main scope}"
+conditions="${CONDITIONS:-quiet main band scope}"
 for condition in $conditions; do
   case "$condition" in
-    quiet | main | scope) ;;
-    *) echo "connected-cpu: unknown condition '$condition' (quiet, main or scope)" >&2; exit 2 ;;
+    quiet | main | band | scope) ;;
+    *) echo "connected-cpu: unknown condition '$condition' (quiet, main, band or scope)" >&2; exit 2 ;;
   esac
 done
 
@@ -46,13 +46,15 @@ measure() {
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
 
   # The program's own settings: the simulator's port, the scope output on (off when quiet), and
-  # for the last condition the scope window open.
-  local scope_window=0 scope_output=1
+  # where the scope is shown: nowhere (the floating window alone, closed), in the main window's
+  # band alone (0) or in the floating window alone, open (1).
+  local scope_window=0 scope_output=1 placement=1
   [ "$condition" = scope ] && scope_window=1
+  [ "$condition" = band ] && placement=0
   [ "$condition" = quiet ] && scope_output=0
   sqlite3 "$work/memories.db" "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
     INSERT INTO settings VALUES ('port_name', '$link'), ('scope_enabled', '$scope_output'),
-      ('scope_show_window', '$scope_window');"
+      ('scope_show_window', '$scope_window'), ('scope_placement', '$placement');"
 
   local program="$build/src/main/veltrona"
   local frames_file=""

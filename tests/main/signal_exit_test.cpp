@@ -73,7 +73,7 @@ TEST(ProgramSignals, TerminationRunsTheExitHook) {
     ASSERT_EQ(waitpid(runner, &status, 0), runner);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << veltrona::read_file(dir / "stderr.txt").value();
-    EXPECT_EQ(settings_stored(dir / "memories.db"), 55);
+    EXPECT_EQ(settings_stored(dir / "memories.db"), 56);
     EXPECT_TRUE(std::filesystem::exists(dir / "waterfall_history.bin"));
     EXPECT_TRUE(std::filesystem::exists(dir / "veltrona_ui.ini"));
   }

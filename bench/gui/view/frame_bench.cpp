@@ -1,8 +1,8 @@
 // Headless frames (NewFrame, the frame's work, Render) in a 1300 x 900 context with the
-// program's fonts: empty, the hosted application, the main panel of a record, the memory
-// manager open beside a station block of 50 rows from the real A26 schedule, a screenful of
-// panel buttons; the scope's spectrum plot of 475 points and one 475 x 100 waterfall upload
-// alone; and the building of the font atlas itself.
+// program's fonts: empty, the hosted application, the main panel of a record, the main panel
+// with the scope's band streaming, the memory manager open beside a station block of 50 rows
+// from the real A26 schedule, a screenful of panel buttons; the scope's spectrum plot of 475
+// points and one 475 x 100 waterfall upload alone; and the building of the font atlas itself.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -45,6 +45,8 @@ using veltrona::testing::TempDir;
 constexpr std::uint64_t kBusiestScheduleFrequency = 7'906'000;
 constexpr std::size_t kStationRows = 50;
 
+veltrona::scope::ScopeState full_history_shown();
+
 void count_vertices(benchmark::State& state, const ImDrawData& drawn) {
   state.counters["vertices"] = drawn.TotalVtxCount;
 }
@@ -86,6 +88,46 @@ void BM_FrameMainPanel(benchmark::State& state) {
   count_vertices(state, ui.frame(body));
 }
 BENCHMARK(BM_FrameMainPanel)->Unit(benchmark::kMicrosecond);
+
+// The main panel with the scope in its band under the columns (the floating window closed), as
+// while the radio streams: one new sweep per frame, coloured in and its row uploaded, the
+// spectrum traced and the waterfall drawn (goal: under 1 ms).
+void BM_FrameMainPanelWithScopeBand(benchmark::State& state) {
+  HeadlessContext ui;
+  TempDir dir;
+  FakeTextureService textures;
+  textures.keep_log(false);
+  veltrona::app::ControllerApp app(environment_in(dir.path()));
+  app.vfo().frequency = app.vfos[0].frequency = 14'074'000;
+  app.s_meter = 140;
+  app.scope = full_history_shown();
+  app.scope.scope_show_window = false;
+  app.scope.scope_placement = veltrona::scope::ScopePlacement::MainWindow;
+  std::vector<std::vector<std::uint8_t>> sweeps;
+  for (std::uint32_t i = 0; i < 16; ++i)
+    sweeps.push_back(varied_sweep(app.scope.scope_waterfall_width, 2000 + i));
+  std::size_t i = 0;
+  const auto body = [&] {
+    const auto& sweep = sweeps[i++ % sweeps.size()];
+    veltrona::scope::push_sweep(app.scope, sweep);
+    app.scope.spectrum = sweep;
+    // Each frame's sweep is due for upload, as when sweeps come slower than the upload pace.
+    app.scope.last_upload -= std::chrono::seconds(1);
+    veltrona::gui::run_frame(app, ui.fonts(), &textures);
+  };
+  ui.settled_frame(body);
+  if (!app.scope.shown_in_main_window) {
+    state.SkipWithError("no room for the band in a 1300 x 900 frame");
+    return;
+  }
+  const std::size_t uploads = textures.uploads();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ui.frame(body).TotalVtxCount);
+  state.counters["uploads_per_frame"] =
+      static_cast<double>(textures.uploads() - uploads) / static_cast<double>(state.iterations());
+  count_vertices(state, ui.frame(body));
+}
+BENCHMARK(BM_FrameMainPanelWithScopeBand)->Unit(benchmark::kMicrosecond);
 
 // The memory manager open over the main panel, whose station block lists 50 schedule rows
 // around the busiest frequency of the A26 schedule.

@@ -95,8 +95,9 @@ EventEffect apply_link_event(ControllerApp& app, comm::LinkEvent&& event, Clock:
                   changed |= assign(app.scope.scope_span, static_cast<std::uint32_t>(span));
               }
               scope::push_sweep(app.scope, e.sweep);
-              // The sweep is on screen only in the scope window; the history takes it anyway.
-              changed |= app.scope.scope_show_window;
+              // The sweep is news only where the scope is on screen (the floating window or the
+              // main window's band); the history takes it anyway.
+              changed |= scope::scope_on_screen(app.scope);
             },
             [&](ev::GuardianUnavailable& e) {
               app.status_text = "Gardien du port indisponible (" + e.reason +

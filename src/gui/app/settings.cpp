@@ -165,6 +165,9 @@ std::vector<std::string> apply_settings(ControllerApp& app, const database::Sett
   app.reconnection.enabled = stored.flag("auto_reconnect", true);
   app.apply_settings_at_connect = stored.flag("apply_settings_at_connect", false);
   app.civ_address = stored.civ_address("civ_address", comm::TRANSCEIVER_ADDRESS);
+  record.scope_placement = static_cast<scope::ScopePlacement>(stored.number<std::uint8_t>(
+      "scope_placement", static_cast<std::uint8_t>(scope::ScopePlacement::Both),
+      scope::kScopePlacementRange));
   return std::move(stored).ignored();
 }
 
@@ -213,6 +216,7 @@ database::SettingsBatch settings_batch(const ControllerApp& app) {
       {"auto_reconnect", flag_text(app.reconnection.enabled)},
       {"apply_settings_at_connect", flag_text(app.apply_settings_at_connect)},
       {"civ_address", civ_address_text(app.civ_address)},
+      {"scope_placement", number(static_cast<unsigned>(record.scope_placement))},
   };
   database::SettingsBatch pairs;
   const std::size_t count = own.size() + comm::stored_control_count();

@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "veltrona/app/link_news.hpp"
 #include "veltrona/gui/main_panel.hpp"
@@ -88,6 +90,8 @@ void run_frame(app::ControllerApp& app, const Fonts& fonts, TextureService* text
   const float bottom = draw_status_strip(context);
   draw_floating_windows(context);
   draw_main_area(context, top, bottom);
+  // The scope's views, wherever they were laid out, show where the pointer was in this frame.
+  app.scope.marker = std::exchange(app.scope.marker_seen, std::nullopt);
 
   if (handle_push_to_talk(app)) app.environment.repaint.request_repaint();
   handle_tuning_shortcuts(app);

@@ -1,4 +1,5 @@
-// The three columns of the main panel, each a stack of cards 10 points apart.
+// The three columns of the main panel, each a stack of cards 10 points apart, and the scope's
+// band under them where there is room.
 #include "veltrona/gui/main_panel.hpp"
 
 #include <imgui.h>
@@ -9,6 +10,7 @@
 #include "veltrona/gui/cards/meter_card.hpp"
 #include "veltrona/gui/cards/notebook.hpp"
 #include "veltrona/gui/cards/receiver_card.hpp"
+#include "veltrona/gui/cards/scope_band.hpp"
 #include "veltrona/gui/cards/station_card.hpp"
 #include "veltrona/gui/cards/transmit_row.hpp"
 #include "veltrona/gui/cards/vfo_card.hpp"
@@ -76,6 +78,7 @@ void draw_main_panel(const PanelContext& context) {
   draw_station_card(context, width);
   ImGui::EndGroup();
 
+  draw_scope_band(context);
   ImGui::EndChild();
 }
 

@@ -32,7 +32,7 @@ bool upload_changed_rows(const scope::ScopeState& scope, TextureService& texture
 
 bool upload_waterfall(scope::ScopeState& scope, TextureService& textures,
                       std::chrono::steady_clock::time_point now) {
-  if (!scope.scope_show_window) return false;
+  if (!scope::scope_on_screen(scope)) return false;
   if (!scope.texture_dirty || now - scope.last_upload < kWaterfallUploadInterval) return false;
   const std::size_t width = scope.scope_waterfall_width;
   const std::size_t height = scope.scope_waterfall_height;
@@ -64,7 +64,7 @@ bool upload_waterfall(scope::ScopeState& scope, TextureService& textures,
 
 std::optional<std::chrono::milliseconds> waterfall_upload_wait(
     const scope::ScopeState& scope, std::chrono::steady_clock::time_point now) {
-  if (!scope.scope_show_window || !scope.texture_dirty) return std::nullopt;
+  if (!scope::scope_on_screen(scope) || !scope.texture_dirty) return std::nullopt;
   const auto left = kWaterfallUploadInterval - (now - scope.last_upload);
   // Due already yet not uploaded: the image has no usable size, and waiting changes nothing.
   if (left <= std::chrono::steady_clock::duration::zero()) return std::nullopt;

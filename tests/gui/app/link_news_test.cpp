@@ -188,6 +188,37 @@ TEST(LinkNews, SweepsAreAChangeOnlyWhileTheScopeWindowShowsThem) {
   EXPECT_TRUE(linked.frame_after_user_action(1s));
 }
 
+// The scope is on screen in the floating window, or in the main window's band when the last
+// frame laid it out; a placement that leaves a place out hides it there.
+TEST(LinkNews, SweepsAreAChangeOnlyWhereTheScopeIsOnScreen) {
+  using Placement = scope::ScopePlacement;
+  struct Case {
+    const char* what;
+    Placement placement;
+    bool window_open;
+    bool band_laid_out;
+    bool news;
+  };
+  const Case cases[] = {
+      {"both places allowed, neither shows", Placement::Both, false, false, false},
+      {"only the band shows", Placement::Both, false, true, true},
+      {"only the floating window shows", Placement::Both, true, false, true},
+      {"main window only, its band shows", Placement::MainWindow, false, true, true},
+      {"main window only, no room for the band", Placement::MainWindow, true, false, false},
+      {"floating window only, closed", Placement::FloatingWindow, false, true, false},
+      {"floating window only, open", Placement::FloatingWindow, true, false, true},
+  };
+  for (const Case& c : cases) {
+    LinkedApp linked;
+    linked.app.scope.scope_placement = c.placement;
+    linked.app.scope.scope_show_window = c.window_open;
+    linked.app.scope.shown_in_main_window = c.band_laid_out;
+    linked.send(ev::Scope{comm::ScopeSweep(475, 80)});
+    EXPECT_EQ(linked.frame_after_user_action(1s), c.news) << c.what;
+    EXPECT_EQ(linked.app.scope.history.size(), 1u) << c.what << ": the history takes it anyway";
+  }
+}
+
 TEST(LinkNews, TheSameFrequencyRefreshesTheListsAndCountsOnlyWhenTheyChange) {
   LinkedApp linked;
   EXPECT_TRUE(linked.app.nearby_stations.empty());

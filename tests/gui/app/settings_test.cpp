@@ -61,6 +61,15 @@ TEST(SettingsRead, EachValueTypeFollowsItsRule) {
       {{{"scope_waterfall_width", "0"}},
        [](auto& a) { return a.scope.scope_waterfall_width == 0; },
        "width 0 kept"},
+      {{},
+       [](auto& a) { return a.scope.scope_placement == scope::ScopePlacement::Both; },
+       "the scope in both places unless chosen otherwise"},
+      {{{"scope_placement", "0"}},
+       [](auto& a) { return a.scope.scope_placement == scope::ScopePlacement::MainWindow; },
+       "main window only"},
+      {{{"scope_placement", "1"}},
+       [](auto& a) { return a.scope.scope_placement == scope::ScopePlacement::FloatingWindow; },
+       "floating window only"},
   };
   for (const ParseCase& c : cases) {
     TempDir dir;
@@ -118,6 +127,8 @@ TEST(SettingsRead, ValuesTheRadioCannotTakeFallBackToTheirDefaults) {
       {"scope_waterfall_gain", "0", [](auto& a) { return a.scope.scope_waterfall_gain == 1.0f; }},
       {"scope_waterfall_palette", "4",
        [](auto& a) { return a.scope.scope_waterfall_palette == 0; }},
+      {"scope_placement", "3",
+       [](auto& a) { return a.scope.scope_placement == scope::ScopePlacement::Both; }},
       {"port_name", std::string(10'000'000, 'C'), [](auto& a) { return a.port_name == "COM3"; }},
   };
   for (const AbsurdCase& c : cases) {
@@ -198,6 +209,7 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   app.scope.scope_waterfall_offset = 25.0f;
   app.scope.scope_waterfall_gain = 2.5f;
   app.civ_address = 0x98;
+  app.scope.scope_placement = scope::ScopePlacement::FloatingWindow;
 
   const auto batch = app::settings_batch(app);
   ASSERT_EQ(batch.size(), app::kSettingsCount);
@@ -236,6 +248,8 @@ TEST(SettingsWrite, AllKeysInOrderWithActiveVfoValuesInKeys3To6) {
   EXPECT_EQ(batch[52], (std::pair<std::string, std::string>{"keyer_speed", "85"}));
   EXPECT_EQ(batch[53], (std::pair<std::string, std::string>{"cw_pitch", "128"}));
   EXPECT_EQ(batch[54], (std::pair<std::string, std::string>{"break_in", "0"}));
+  // Where the scope is shown: 0 the main window, 1 the floating window, 2 both.
+  EXPECT_EQ(batch[55], (std::pair<std::string, std::string>{"scope_placement", "1"}));
 
   // What is written reads back as the same record.
   database::SettingsMap stored(batch.begin(), batch.end());

@@ -37,6 +37,8 @@ constexpr ImU32 kMarker = IM_COL32(255, 235, 59, 140);
 const ImVec2 kOffWindow(-FLT_MAX, -FLT_MAX);
 
 struct ScopeScene {
+  // The floating window alone: the main window's band is scope_band_test's.
+  ScopeScene() { app.scope.scope_placement = scope::ScopePlacement::FloatingWindow; }
   TempDir dir;
   app::ControllerApp app{environment_in(dir)};
   UiHarness ui;

@@ -9,7 +9,7 @@
 namespace veltrona::gui {
 
 WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> marker,
-                                   float first_row) {
+                                   float first_row, float height) {
   WaterfallViewResult result;
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   if (window->SkipItems) return result;
@@ -18,7 +18,7 @@ WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> mar
   const ImGuiID id = window->GetID("##waterfall");
   const ImVec2 origin = window->DC.CursorPos;
   const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x);
-  const ImRect bb(origin, ImVec2(origin.x + width, origin.y + kWaterfallViewHeight));
+  const ImRect bb(origin, ImVec2(origin.x + width, origin.y + std::max(0.0f, height)));
   ImGui::ItemSize(bb.GetSize());
   if (!ImGui::ItemAdd(bb, id)) return result;
 

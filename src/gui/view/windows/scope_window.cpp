@@ -1,103 +1,27 @@
 // The floating window "Analyseur de Spectre & Waterfall": the radio's scope output switched on
-// and off, the radio's span shown and set, the waterfall colours, the live spectrum over its
-// frequency scale and the waterfall, and tuning by a click into the waterfall.
+// and off, the radio's span shown and set, where the scope is shown, the waterfall colours, the
+// live spectrum over its frequency scale and the waterfall, and tuning by a click into the
+// waterfall. All but the colours are shared with the main window's band (scope_display).
 #include "veltrona/gui/windows/scope_window.hpp"
 
 #include <imgui.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <limits>
 #include <string>
-#include <vector>
 
-#include "veltrona/comm/link_messages.hpp"
-#include "veltrona/gui/texture_service.hpp"
-#include "veltrona/gui/waterfall_upload.hpp"
-#include "veltrona/gui/widgets/frequency_scale.hpp"
+#include "veltrona/gui/scope_display.hpp"
 #include "veltrona/gui/widgets/layout.hpp"
-#include "veltrona/gui/widgets/panel_button.hpp"
 #include "veltrona/gui/widgets/scope_views.hpp"
-#include "veltrona/scope/click_to_tune.hpp"
-#include "veltrona/scope/frequency_scale.hpp"
 #include "veltrona/scope/palette.hpp"
 
 namespace veltrona::gui {
 
 namespace {
 
-constexpr Rgb kFluxOn{211, 47, 47};
-constexpr Rgb kHeading{220, 220, 220};
 constexpr float kSeparatorSpacing = 6.0f;
 constexpr float kSliderWidth = 100.0f;
 
-struct SpanEntry {
-  const char* label;
-  std::uint32_t hz;  // the full span; the entry shows half of it
-};
-constexpr std::array<SpanEntry, 8> kSpans{{{"±2.5 kHz", 5000},
-                                           {"±5.0 kHz", 10000},
-                                           {"±10 kHz", 20000},
-                                           {"±25 kHz", 50000},
-                                           {"±50 kHz", 100000},
-                                           {"±100 kHz", 200000},
-                                           {"±250 kHz", 500000},
-                                           {"±500 kHz", 1000000}}};
-
 void gap(float height) {
   ImGui::Dummy(ImVec2(0.0f, height));
-}
-
-void heading(const Fonts& fonts, const char* text) {
-  ImGui::PushFont(fonts.regular_11);
-  ImGui::PushStyleColor(ImGuiCol_Text, kHeading.vec4());
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-  ImGui::PopFont();
-}
-
-void control_row(app::ControllerApp& app, const Fonts& fonts) {
-  scope::ScopeState& scope = app.scope;
-  const bool on = scope.scope_enabled;
-  if (panel_button(on ? "DÉSACTIVER LE FLUX###flux" : "ACTIVER LE FLUX###flux", on, kFluxOn, 150.0f,
-                   22.0f, fonts)) {
-    scope.scope_enabled = !on;
-    app.last_user_action = app::Clock::now();
-    app.send_command(comm::command::SetScope{scope.scope_enabled});
-  }
-  vertical_separator(kSeparatorSpacing);
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted("Span :");
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(110.0f);
-  // The radio's own span once it has told it (or that it is in fixed mode).
-  const bool fixed = app.scope_geometry && app.scope_geometry->fixed;
-  const std::string closed = fixed ? std::string("fixe") : span_text(scope.scope_span);
-  if (ImGui::BeginCombo("##scope_span_cb", closed.c_str())) {
-    for (const SpanEntry& entry : kSpans) {
-      if (ImGui::Selectable(entry.label, !fixed && entry.hz == scope.scope_span)) {
-        scope.scope_span = entry.hz;
-        app.last_user_action = app::Clock::now();
-        app.send_command(comm::command::SetScopeSpan{entry.hz / 2});
-      }
-    }
-    ImGui::EndCombo();
-  }
-}
-
-// The frequency scale for the picture's edges, with as many labels as fit with room between.
-void scale_under_spectrum(const app::ControllerApp& app, const Fonts& fonts) {
-  ImGui::PushFont(fonts.regular_11);
-  const float room = ImGui::CalcTextSize("00000").x * 1.8f;
-  const auto most = static_cast<std::size_t>(std::max(ImGui::GetContentRegionAvail().x, 0.0f) /
-                                             std::max(room, 1.0f));
-  const auto [lowest, highest] = shown_edges(app);
-  std::vector<ScaleLabel> labels;
-  for (const scope::ScaleMark& mark : scope::scale_marks(lowest, highest, most))
-    labels.push_back({mark.fraction, scope::scale_label(mark.hz)});
-  frequency_scale(labels);
-  ImGui::PopFont();
 }
 
 void colour_settings(scope::ScopeState& scope) {
@@ -141,66 +65,21 @@ void colour_settings(scope::ScopeState& scope) {
 
 }  // namespace
 
-std::string span_text(std::uint32_t span) {
-  char text[32];
-  if (span % 2000 == 0)
-    std::snprintf(text, sizeof text, "±%u kHz", static_cast<unsigned>(span / 2000));
-  else
-    std::snprintf(text, sizeof text, "±%.1f kHz", static_cast<double>(span) / 2000.0);
-  return text;
-}
-
-std::pair<std::uint64_t, std::uint64_t> shown_edges(const app::ControllerApp& app) {
-  if (app.scope_geometry) return {app.scope_geometry->lowest_hz, app.scope_geometry->highest_hz};
-  const std::uint64_t half = app.scope.scope_span / 2;
-  const std::uint64_t centre = app.vfo().frequency;
-  return {centre > half ? centre - half : 0, centre + half};
-}
-
-void tune_from_waterfall(app::ControllerApp& app, float fraction) {
-  const auto& geometry = app.scope_geometry;
-  const std::uint64_t target =
-      geometry ? scope::scope_click_target(geometry->lowest_hz, geometry->highest_hz, fraction)
-               : scope::waterfall_click_target(app.vfo().frequency, app.scope.scope_span, fraction);
-  // set_frequency clamps to the radio's range; beyond the signed range is far above it.
-  constexpr auto kSignedMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  app.set_frequency(static_cast<std::int64_t>(std::min(target, kSignedMax)));
-}
-
 void before_scope_window(const PanelContext& context) {
-  if (context.textures == nullptr) return;
-  app::ControllerApp& app = context.app;
-  const app::Clock::time_point now = app::Clock::now();
-  upload_waterfall(app.scope, *context.textures, now);
-  // No further news may come: the image held back is shown when its interval ends.
-  if (const auto wait = waterfall_upload_wait(app.scope, now))
-    app.environment.repaint.request_repaint_after(*wait);
+  // Opened with the top bar's button while the placement had left it out: the operator asked
+  // for it, so it is shown beside the main window's band.
+  scope::ScopeState& scope = context.app.scope;
+  if (!scope::placement_includes_floating_window(scope.scope_placement))
+    scope.scope_placement = scope::ScopePlacement::Both;
 }
 
 void draw_scope_window(const PanelContext& context, bool& open) {
   (void)open;  // the title bar's close button is the window's only way out
-  app::ControllerApp& app = context.app;
-  scope::ScopeState& scope = app.scope;
-
-  control_row(app, context.fonts);
+  draw_scope_controls(context, true);
   gap(4.0f);
-  colour_settings(scope);
+  colour_settings(context.app.scope);
   gap(6.0f);
-
-  // Both views show the marker stored in the previous frame; the pointer over either sets the
-  // one the next frame shows.
-  heading(context.fonts, "Spectre FFT en Temps Réel");
-  std::optional<float> marker = draw_spectrum(scope.spectrum, scope.marker);
-  scale_under_spectrum(app, context.fonts);
-  gap(2.0f);
-  heading(context.fonts, "Historique Cascade (Waterfall) - Cliquer pour accorder");
-  if (scope.texture && context.textures != nullptr) {
-    const WaterfallViewResult view = waterfall_view(context.textures->imgui_id(*scope.texture),
-                                                    scope.marker, waterfall_first_row(scope));
-    if (view.hovered) marker = view.hovered;
-    if (view.clicked) tune_from_waterfall(app, *view.clicked);
-  }
-  scope.marker = marker;
+  draw_scope_views({context, true, kWaterfallViewHeight});
 }
 
 }  // namespace veltrona::gui

@@ -1,4 +1,4 @@
-// The 52 settings: their keys in order, how each stored text is read back into the record and
+// The 56 settings: their keys in order, how each stored text is read back into the record and
 // how each field is written out.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace veltrona::app {
 
-inline constexpr std::size_t kSettingsCount = 55;
+inline constexpr std::size_t kSettingsCount = 56;
 
 // The step the tuning keys and wheel move by: at least 1 Hz, at most the radio's range.
 inline constexpr ValueRange kVfoStepRange{1, kFrequencyRange.highest};
@@ -34,7 +34,7 @@ std::string civ_address_text(std::uint8_t address);
 // agc = 9"; empty when there are none.
 std::string ignored_settings_text(const std::vector<std::string>& ignored);
 
-// The 52 pairs in order; keys 3 to 6 carry the active VFO's values.
+// The kSettingsCount pairs in order; keys 3 to 6 carry the active VFO's values.
 database::SettingsBatch settings_batch(const ControllerApp& app);
 
 }  // namespace veltrona::app

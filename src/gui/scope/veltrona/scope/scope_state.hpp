@@ -58,6 +58,11 @@ struct ColourTableCache {
   ColourTable table{};
 };
 
+// Where the scope is shown: in a band of the main window under its columns, in the floating
+// window, or both. Stored as its number.
+enum class ScopePlacement : std::uint8_t { MainWindow = 0, FloatingWindow = 1, Both = 2 };
+inline constexpr ValueRange kScopePlacementRange{0, 2};
+
 struct ScopeState {
   std::optional<TextureHandle> texture;
   std::vector<std::uint8_t> spectrum = std::vector<std::uint8_t>(kDefaultWaterfallWidth, 0);
@@ -76,17 +81,42 @@ struct ScopeState {
   std::size_t scope_waterfall_height = kDefaultWaterfallHeight;
   WaterfallHistory history;
   std::optional<float> marker;  // 0..1 across the views; absent means the centre
+  // Where the pointer is over either view in the frame being laid out; the next frame's marker.
+  std::optional<float> marker_seen;
   std::chrono::steady_clock::time_point last_upload = std::chrono::steady_clock::now();
   std::uint32_t scope_span = 50000;  // Hz
   float scope_waterfall_offset = 25.0f;
   float scope_waterfall_gain = 1.0f;
-  bool scope_show_window = false;
+  bool scope_show_window = false;  // the floating window is open
+  ScopePlacement scope_placement = ScopePlacement::Both;
+  // The main window's band was laid out in the last frame (its placement allows it and the
+  // window had room for it under the columns).
+  bool shown_in_main_window = false;
   bool scope_enabled = false;
   bool texture_dirty = true;
   std::uint8_t scope_waterfall_palette = 0;
 
   ColourTableCache colours;
 };
+
+constexpr bool placement_includes_main_window(ScopePlacement placement) {
+  return placement != ScopePlacement::FloatingWindow;
+}
+constexpr bool placement_includes_floating_window(ScopePlacement placement) {
+  return placement != ScopePlacement::MainWindow;
+}
+
+// The floating window is laid out: open, and its placement allows it.
+inline bool floating_window_shown(const ScopeState& scope) {
+  return scope.scope_show_window && placement_includes_floating_window(scope.scope_placement);
+}
+
+// Someone sees the scope: in the floating window, or in the main window's band as last laid out.
+// Only then is a sweep news to draw, and the waterfall uploaded.
+inline bool scope_on_screen(const ScopeState& scope) {
+  return floating_window_shown(scope) ||
+         (scope.shown_in_main_window && placement_includes_main_window(scope.scope_placement));
+}
 
 // True when both stored sizes are within the bounds above (0 is allowed: the first sweep sets
 // the width).

@@ -1,4 +1,5 @@
-// The main panel: one row of three equal columns of cards, separated by vertical lines.
+// The main panel: one row of three equal columns of cards, separated by vertical lines, and the
+// scope's band under them when the window is tall enough.
 #pragma once
 
 #include "veltrona/gui/panel_context.hpp"

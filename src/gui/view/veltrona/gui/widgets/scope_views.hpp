@@ -38,11 +38,11 @@ struct WaterfallViewResult {
   std::optional<float> clicked;  // where a primary click on the image was released
 };
 
-// Shows the whole `texture` stretched over all the available width x 120 points, sensing
+// Shows the whole `texture` stretched over all the available width x `height` points, sensing
 // clicks, with the pointing-hand cursor over it and the marker line at `marker` (the centre when
 // absent) drawn over the image. A texture whose rows wrap is shown from `first_row` (a fraction
 // of its height) on, round to the row before it.
 WaterfallViewResult waterfall_view(ImTextureID texture, std::optional<float> marker,
-                                   float first_row = 0.0f);
+                                   float first_row = 0.0f, float height = kWaterfallViewHeight);
 
 }  // namespace veltrona::gui
