@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../app/app_fixture.hpp"
+#include "support/drawn_scale.hpp"
 #include "support/fake_texture_service.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
@@ -376,18 +377,9 @@ TEST(ScopeWindow, TheScaleUnderTheSpectrumNamesWhereAClickTunes) {
     scene.open_window();
     const Box spectrum = scene.spectrum(), waterfall = scene.waterfall();
     // The labels share one line of text; each stands centred on its tick.
-    const Box under{ImVec2(spectrum.min.x - 1, spectrum.max.y),
-                    ImVec2(spectrum.max.x + 1, waterfall.min.y)};
-    std::vector<std::string> names;
-    for (const DrawnText& t : scene.ui.drawn().texts_in(under)) {
-      if (t.colour != gui::kScaleLabel.packed()) continue;
-      std::istringstream words(t.utf8);
-      for (std::string word; words >> word;)
-        names.push_back(word);
-    }
-    std::vector<float> ticks;
-    for (const ImVec2& corner : scene.ui.drawn().vertices_of(gui::kScaleTick.packed(), under))
-      if (ticks.empty() || std::fabs(corner.x - ticks.back()) > 2.0f) ticks.push_back(corner.x);
+    const DrawnScale scale = drawn_scale(scene.ui.drawn(), spectrum, waterfall);
+    const std::vector<std::string>& names = scale.names;
+    const std::vector<float>& ticks = scale.ticks;
     ASSERT_EQ(names.size(), ticks.size());
     for (const std::string& text : c.labels)
       EXPECT_NE(std::find(names.begin(), names.end(), text), names.end()) << text;

@@ -44,4 +44,10 @@ void same_line_right_aligned(float width) {
   ImGui::SameLine(0.0f, room > 0.0f ? room : 0.0f);
 }
 
+bool centred_button(const char* label) {
+  const float width = ImGui::CalcTextSize(label).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (ImGui::GetContentRegionAvail().x - width) * 0.5f);
+  return ImGui::Button(label);
+}
+
 }  // namespace veltrona::gui

@@ -13,6 +13,7 @@
 #include "veltrona/bounded_text.hpp"
 #include "veltrona/cw_scales.hpp"
 #include "veltrona/gui/palette.hpp"
+#include "veltrona/gui/widgets/layout.hpp"
 #include "veltrona/gui/widgets/panel_button.hpp"
 #include "veltrona/gui/widgets/value_buttons.hpp"
 
@@ -112,12 +113,7 @@ void draw_cw_window(const PanelContext& context, bool& open) {
         app.cw.status.c_str());
     ImGui::PopTextWrapPos();
   }
-  const char* close_label = "Fermer";
-  const float button_width =
-      ImGui::CalcTextSize(close_label).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
-                       (ImGui::GetContentRegionAvail().x - button_width) * 0.5f);
-  if (ImGui::Button(close_label)) open = false;
+  if (centred_button("Fermer")) open = false;
 }
 
 }  // namespace veltrona::gui

@@ -12,6 +12,7 @@
 #include "veltrona/app/panel_actions.hpp"
 #include "veltrona/comm/link_messages.hpp"
 #include "veltrona/comm/radio_controls.hpp"
+#include "veltrona/gui/widgets/layout.hpp"
 #include "veltrona/gui/widgets/level_bar.hpp"
 #include "veltrona/rf_power.hpp"
 
@@ -90,12 +91,7 @@ void draw_gains_window(const PanelContext& context, bool& open) {
     gap_below_last_item(&row == &kRows[std::size(kRows) - 1] ? kLastRowGap : kRowGap);
   }
 
-  const char* close_label = "Fermer";
-  const float button_width =
-      ImGui::CalcTextSize(close_label).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
-                       (ImGui::GetContentRegionAvail().x - button_width) * 0.5f);
-  if (ImGui::Button(close_label)) open = false;
+  if (centred_button("Fermer")) open = false;
 }
 
 }  // namespace veltrona::gui

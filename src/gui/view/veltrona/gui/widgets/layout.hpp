@@ -1,4 +1,4 @@
-// Small layout pieces the panels share: separator lines and fixed gaps.
+// Small layout pieces the panels share: separator lines, fixed gaps and a centred button.
 #pragma once
 
 namespace veltrona::gui {
@@ -20,5 +20,9 @@ void same_line_gap(float points);
 // The next item, `width` points wide, on the same line against the right edge of the content
 // region (right after the current item when there is no room).
 void same_line_right_aligned(float width);
+
+// A plain button as wide as its label, centred in the available width (a window's "Fermer");
+// true when it was clicked.
+bool centred_button(const char* label);
 
 }  // namespace veltrona::gui
