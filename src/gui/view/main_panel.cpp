@@ -67,13 +67,16 @@ void draw_main_panel(const PanelContext& context) {
   draw_receiver_card(context, width);
   gap();
   draw_meter_card(context, width);
-  gap();
-  draw_gains_opening_card(context, width);
   ImGui::EndGroup();
 
+  // The window buttons go in the shortest column: under the meters, the six transmit meters
+  // would make the middle one the tallest while keyed, and the scope band under the columns
+  // would lose its room at every key.
   vertical_separator(6.0f);
   ImGui::BeginGroup();
   draw_notebook(context, width);
+  gap();
+  draw_gains_opening_card(context, width);
   gap();
   draw_station_card(context, width);
   ImGui::EndGroup();

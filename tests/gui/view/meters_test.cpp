@@ -320,9 +320,14 @@ TEST(GainsOpeningCard, EachButtonInvertsItsWindowFlagAndLights) {
     EXPECT_TRUE(scene.lit(c.label, gui::Rgb{13, 71, 161}));
     scene.click(c.label);
     EXPECT_FALSE(scene.app.*c.flag);
-    // Below the meter card, 10 points at least.
+    // In the right-hand column, above the stations on the air.
     const Box meters = bar_below(scene, "Indicateur Signal (S-Meter / RX)");
-    EXPECT_GT(button.min.y, meters.max.y + 10.0f);
+    EXPECT_GT(button.min.x, meters.max.x);
+    std::optional<Box> stations;
+    for (const DrawnText& text : scene.ui.drawn().texts())
+      if (text.utf8.starts_with("STATIONS PROBABLES")) stations = text.box;
+    ASSERT_TRUE(stations.has_value());
+    EXPECT_LT(button.max.y, stations->min.y);
   }
 }
 

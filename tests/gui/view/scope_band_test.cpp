@@ -20,6 +20,7 @@
 #include "../app/app_fixture.hpp"
 #include "support/drawn_scale.hpp"
 #include "support/fake_texture_service.hpp"
+#include "veltrona/app/keying.hpp"
 #include "veltrona/gui/application.hpp"
 #include "veltrona/gui/frame_cycle.hpp"
 #include "veltrona/gui/scope_display.hpp"
@@ -258,6 +259,17 @@ TEST(ScopeBand, OnlyWhereThereIsRoomAndAlwaysAboveTheStatusStrip) {
     scene.app.scope.last_upload = app::Clock::now() - 1s;
     scene.settle();
     EXPECT_EQ(scene.textures.uploads(), 1u) << "shown nowhere: not uploaded";
+  }
+  {
+    // Keyed, the meter card holds its six transmit meters: the band keeps its room (it would
+    // vanish and come back with every key).
+    SCOPED_TRACE("1300 x 900, keyed");
+    BandScene scene;
+    scene.link.emplace(scene.app);
+    ASSERT_TRUE(app::key_transmitter(scene.app, true, app::KeyingSource::button()));
+    scene.settle();
+    EXPECT_TRUE(scene.ui.drawn().find_text("Courant PA (Id)").has_value());
+    EXPECT_TRUE(scene.band_drawn());
   }
   {
     SCOPED_TRACE("950 x 600");
