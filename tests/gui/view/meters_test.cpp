@@ -311,7 +311,9 @@ TEST(GainsOpeningCard, EachButtonInvertsItsWindowFlagAndLights) {
     SCOPED_TRACE(c.label);
     PanelScene scene;
     scene.connect();  // the meter's label then reads apart from its value
-    scene.settle();
+    // What is above the card in its column stands 77 points taller in the first two frames;
+    // from the third on the card is where it stays.
+    scene.ui.frames(4, scene.body());
     const Box button = scene.box_of(c.label);
     EXPECT_FLOAT_EQ(button.height(), 26.0f);
     scene.click(c.label);
