@@ -135,14 +135,10 @@ TEST(ScopeBand, AClickOnItsWaterfallTunesToTheFrequencyUnderThePointer) {
     const std::vector<std::string>& names = scale.names;
     const std::vector<float>& ticks = scale.ticks;
     ASSERT_EQ(names.size(), ticks.size());
-    const auto at = std::find(names.begin(), names.end(), c.clicked);
-    ASSERT_NE(at, names.end());
-    const float x = ticks[static_cast<std::size_t>(at - names.begin())] + 0.5f;
-    scene.ui.click_at(ImVec2(x, waterfall.centre().y), scene.body());
-    const double tolerance =
-        c.geometry ? 2.0 * static_cast<double>(c.geometry->highest_hz - c.geometry->lowest_hz) /
-                         waterfall.width()
-                   : 0.0;
+    const auto x = under_label(scale, c.clicked);
+    ASSERT_TRUE(x.has_value()) << c.clicked;
+    scene.ui.click_at(ImVec2(*x, waterfall.centre().y), scene.body());
+    const double tolerance = click_tolerance_hz(c.geometry, waterfall.width());
     EXPECT_NEAR(static_cast<double>(scene.app.vfo().frequency), static_cast<double>(c.tuned),
                 tolerance);
     std::vector<std::uint64_t> tuned;

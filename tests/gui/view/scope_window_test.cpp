@@ -384,17 +384,12 @@ TEST(ScopeWindow, TheScaleUnderTheSpectrumNamesWhereAClickTunes) {
     for (const std::string& text : c.labels)
       EXPECT_NE(std::find(names.begin(), names.end(), text), names.end()) << text;
     EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
-    const auto at = std::find(names.begin(), names.end(), c.clicked);
-    ASSERT_NE(at, names.end());
-    // The tick's rectangle is one point wide: its centre is half a point right of its left edge.
-    const float x = ticks[static_cast<std::size_t>(at - names.begin())] + 0.5f;
-    scene.ui.click_at(ImVec2(x, waterfall.centre().y), scene.body());
+    const auto x = under_label(scale, c.clicked);
+    ASSERT_TRUE(x.has_value()) << c.clicked;
+    scene.ui.click_at(ImVec2(*x, waterfall.centre().y), scene.body());
     // Within two points of the label's centre on the radio's scale; before any sweep a click
     // tunes to a whole kHz, so exactly there.
-    const double tolerance =
-        c.geometry ? 2.0 * static_cast<double>(c.geometry->highest_hz - c.geometry->lowest_hz) /
-                         waterfall.width()
-                   : 0.0;
+    const double tolerance = click_tolerance_hz(c.geometry, waterfall.width());
     EXPECT_NEAR(static_cast<double>(scene.app.vfo().frequency), static_cast<double>(c.tuned),
                 tolerance);
   }
