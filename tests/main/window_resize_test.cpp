@@ -312,10 +312,17 @@ struct Scene {
 TEST(WindowResize, EveryChangeOfSizeShowsAWholeRedrawAndClicksLandWhereButtonsAreDrawn) {
   if (run({"openbox", "--version"}) != 0 || run({"xdotool", "version"}) != 0)
     GTEST_SKIP() << "openbox or xdotool is not installed";
-  Child window_manager({"openbox"});
-  ASSERT_TRUE(window_manager.started());
-  for (int i = 0; i < 100 && !window_manager_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Under a full parallel test run openbox now and then fails to open the display it is given
+  // ("Failed to open the display"), while the test itself opens it: it is started again, up to
+  // three times, rather than taken for a fault of the program.
+  std::optional<Child> window_manager;
+  for (int attempt = 0; attempt < 3 && !window_manager_running(); ++attempt) {
+    window_manager.reset();
+    window_manager.emplace(std::vector<std::string>{"openbox"});
+    ASSERT_TRUE(window_manager->started());
+    for (int i = 0; i < 100 && !window_manager_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ASSERT_TRUE(window_manager_running()) << "openbox did not start";
 
   veltrona::testing::TempDir dir;
