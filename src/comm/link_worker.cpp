@@ -18,6 +18,7 @@
 
 #include "veltrona/comm/civ_codec.hpp"
 #include "veltrona/comm/command_intake.hpp"
+#include "veltrona/comm/news_pacer.hpp"
 #include "veltrona/comm/radio_controls.hpp"
 #include "veltrona/comm/response_decoder.hpp"
 
@@ -216,8 +217,7 @@ struct WorkerState {
   bool guardian_told_keyed = false;
   // The window is woken for news at most once per frame it can draw: news delivered since the
   // last wake-up waits for the next one.
-  bool news_waiting = false;
-  Clock::time_point last_news_wake{};
+  NewsPacer news{METER_POLL_PERIOD};
   // The last reading sent of each meter (only the radio sets them on the interface's side, so
   // the same reading again changes nothing there), and what the interface believes of the
   // transmitter: the last transmit state sent or keying written.
@@ -468,16 +468,15 @@ bool repeats_what_is_shown(WorkerState& state, const LinkEvent& event) {
 // The radio's running news: sent at once, the window woken with the next wake-up.
 void send_news(const LinkWorkerContext& context, WorkerState& state, LinkEvent event) {
   if (repeats_what_is_shown(state, event)) return;
-  if (context.events.send(std::move(event))) state.news_waiting = true;
+  const auto news = std::holds_alternative<event::Meter>(event) ? NewsPacer::News::MeterReading
+                                                                : NewsPacer::News::Other;
+  if (context.events.send(std::move(event))) state.news.delivered(news);
 }
 
-// Wakes the window for the news waiting, unless it was woken less than one news frame ago.
+// Wakes the window for the news waiting, unless it was woken too short a while ago.
 void wake_window_for_news(const LinkWorkerContext& context, WorkerState& state,
                           Clock::time_point now) {
-  if (!state.news_waiting || now - state.last_news_wake < kNewsFramePeriod) return;
-  state.news_waiting = false;
-  state.last_news_wake = now;
-  context.repaint.request_repaint();
+  if (state.news.wake_now(now)) context.repaint.request_repaint();
 }
 
 // Everything the interface has sent so far goes into the worker's own intake.
@@ -515,8 +514,7 @@ Clock::time_point next_deadline(const WorkerState& state, Clock::time_point now)
   }
   next = std::min(next, state.waking_since ? *state.waking_since + WAKE_PATIENCE
                                            : state.last_frame_time + WATCHDOG_SILENCE);
-  if (state.news_waiting) next = std::min(next, state.last_news_wake + kNewsFramePeriod);
-  return next;
+  return state.news.latest_look(next);
 }
 
 bool poll_due(const WorkerState& state, Clock::time_point now) {
@@ -663,7 +661,7 @@ void run_link_worker(LinkWorkerContext context) {
   context.commands.notify_on_change([wake] { wake->wake(); });
   // Whatever ends the worker, the window hears of the news still waiting.
   auto end_news = [&] {
-    if (state.news_waiting) context.repaint.request_repaint();
+    if (state.news.waiting()) context.repaint.request_repaint();
   };
 
   while (true) {

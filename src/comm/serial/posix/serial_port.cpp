@@ -271,10 +271,13 @@ void PortWake::wake() const {
   // A full pipe is woken already.
   while (::write(write_end_, &byte, 1) < 0 && errno == EINTR) {
   }
+  // After the byte: a clear() that finds the flag always finds the byte too. One that runs in
+  // between leaves the byte, so the wait ends at once and the next clear() reads it.
+  written_.store(true);
 }
 
 void PortWake::clear() const {
-  if (read_end_ < 0) return;
+  if (read_end_ < 0 || !written_.exchange(false)) return;
   char drain[64];
   while (::read(read_end_, drain, sizeof drain) > 0) {
   }

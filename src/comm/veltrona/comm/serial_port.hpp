@@ -4,6 +4,7 @@
 // the comm API on Windows.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,8 @@ class PortWake {
 #else
   int read_end_ = -1;  // a non-blocking pipe
   int write_end_ = -1;
+  // Set once a byte is in the pipe: clear() reads it only then, not once per wait.
+  mutable std::atomic<bool> written_{false};
 #endif
 };
 

@@ -1,0 +1,91 @@
+// When the worker wakes the window for news: a table of news arriving at given times and the
+// wake-ups they give.
+#include "veltrona/comm/news_pacer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veltrona::comm {
+namespace {
+
+using namespace std::chrono_literals;
+using News = NewsPacer::News;
+
+struct Arrival {
+  int at_ms;
+  News news;
+};
+
+struct PacingCase {
+  std::string what;
+  std::vector<Arrival> arrivals;
+  std::vector<int> wakes_ms;  // when the worker, looking right after each arrival, wakes the window
+};
+
+// The worker looks after each delivery (its reply was read) and at every deadline it is given.
+std::vector<int> wakes_for(const std::vector<Arrival>& arrivals) {
+  NewsPacer pacer{40ms};
+  const auto start = NewsPacer::Clock::time_point{} + 10s;
+  std::vector<int> wakes;
+  auto look = [&](NewsPacer::Clock::time_point now) {
+    if (pacer.wake_now(now)) wakes.push_back(static_cast<int>((now - start) / 1ms));
+  };
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    const auto now = start + std::chrono::milliseconds(arrivals[i].at_ms);
+    pacer.delivered(arrivals[i].news);
+    look(now);
+    // Until the next arrival the worker looks again only at the deadline the pacer gives.
+    const auto next = i + 1 < arrivals.size()
+                          ? start + std::chrono::milliseconds(arrivals[i + 1].at_ms)
+                          : start + 1s;
+    const auto deadline = pacer.latest_look(next);
+    if (deadline < next) look(deadline);
+  }
+  return wakes;
+}
+
+TEST(NewsPacer, MeterReadingsWakeTheWindowEveryOtherReadingAndOtherNewsEveryFrame) {
+  const std::vector<PacingCase> cases = {
+      {"an S-meter read every 40 ms is drawn every other reading",
+       {{0, News::MeterReading},
+        {40, News::MeterReading},
+        {80, News::MeterReading},
+        {120, News::MeterReading},
+        {160, News::MeterReading}},
+       {0, 80, 160}},
+      {"a frequency from the radio's dial is drawn at the news frame's pace, 33 ms",
+       {{0, News::MeterReading}, {40, News::Other}, {80, News::Other}},
+       {0, 40, 80}},
+      {"a reading waiting when other news comes goes with it",
+       {{0, News::MeterReading}, {40, News::MeterReading}, {50, News::Other}},
+       {0, 50}},
+      {"news within one frame of the last wake-up waits for a later look, not a wake of its own",
+       {{0, News::Other}, {10, News::Other}, {60, News::MeterReading}},
+       {0, 60}},
+      {"alone, held news is woken for one meter period after it falls due at the latest",
+       {{0, News::Other}, {10, News::Other}},
+       {0, 73}},
+      {"a lone meter reading held back is drawn 66 + 40 ms after the last wake-up at the latest",
+       {{0, News::MeterReading}, {20, News::MeterReading}},
+       {0, 106}},
+  };
+  for (const PacingCase& c : cases)
+    EXPECT_EQ(wakes_for(c.arrivals), c.wakes_ms) << c.what;
+}
+
+TEST(NewsPacer, NothingWaitingGivesNoDeadlineAndNoWake) {
+  NewsPacer pacer{40ms};
+  const auto now = NewsPacer::Clock::time_point{} + 10s;
+  EXPECT_FALSE(pacer.waiting());
+  EXPECT_FALSE(pacer.wake_now(now));
+  EXPECT_EQ(pacer.latest_look(now + 1s), now + 1s);
+  pacer.delivered(News::MeterReading);
+  EXPECT_TRUE(pacer.waiting());
+  EXPECT_TRUE(pacer.wake_now(now));
+  EXPECT_FALSE(pacer.waiting());
+}
+
+}  // namespace
+}  // namespace veltrona::comm
