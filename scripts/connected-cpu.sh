@@ -14,6 +14,8 @@
 # thread's context switches and processor ticks before and after it (switches-<condition>-*.txt);
 # NO_PERF=1 writes only the latter; PERF_GRAPH sets how perf records call chains (default -g;
 # "--call-graph dwarf" follows them through libraries built without frame pointers).
+# SMAPS_DIR=<dir> keeps the program's memory map at the end of the measured span
+# (smaps-<condition>.txt; scripts/smaps-summary.sh groups it by library, heap and texture).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELTRONA_BUILD_DIR:-$here/build}"
@@ -125,6 +127,7 @@ after=\$(ticks)
 [ -n "${PROFILE_DIR:-}" ] && switches > "${PROFILE_DIR:-}/switches-$condition-after.txt"
 switches > switches-after.txt
 rss_kb=\$(awk '/^VmRSS/ {print \$2}' /proc/\$pid/status)
+[ -n "${SMAPS_DIR:-}" ] && cp /proc/\$pid/smaps "${SMAPS_DIR:-}/smaps-$condition.txt"
 own_after=\$(own_ticks)
 ask_counter
 frames_after=\$(counter frames); drawn_after=\$((\$(counter whole) + \$(counter region))); pixels_after=\$(counter pixels); triangles_after=\$(counter triangles); uploads_after=\$(counter uploads)

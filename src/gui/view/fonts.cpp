@@ -3,6 +3,7 @@
 #include "veltrona/gui/fonts.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -56,7 +57,9 @@ struct FontSlot {
   bool with_symbols;
 };
 
-// The order is the atlas's font order, which fonts_in relies on; the first is the default.
+// The order is the atlas's font order, which fonts_in relies on; the first is the default. A slot
+// with the face, size and ranges of an earlier one shares its font (regular_13 is the default
+// size): the atlas holds each font once, glyph lookup tables of a megabyte apiece included.
 constexpr FontSlot kSlots[] = {
     {Face::Regular, kDefaultTextSize, &Fonts::regular, true},
     {Face::Regular, 10, &Fonts::regular_10, true},
@@ -73,6 +76,30 @@ constexpr FontSlot kSlots[] = {
     {Face::Italic, 11, &Fonts::italic_11, true},
     {Face::Mono, 13, &Fonts::mono_13, true},
 };
+
+constexpr bool same_font(const FontSlot& a, const FontSlot& b) {
+  return a.face == b.face && a.size == b.size && a.with_symbols == b.with_symbols;
+}
+
+// The slot whose font `slot` uses: the first slot that builds the same font.
+constexpr std::size_t first_alike(std::size_t slot) {
+  for (std::size_t earlier = 0; earlier < slot; ++earlier)
+    if (same_font(kSlots[earlier], kSlots[slot])) return earlier;
+  return slot;
+}
+
+// Where the font of `slot` is in the atlas: one place per distinct font, in slot order.
+constexpr std::size_t atlas_index(std::size_t slot) {
+  const std::size_t built_by = first_alike(slot);
+  std::size_t index = 0;
+  for (std::size_t earlier = 0; earlier < built_by; ++earlier)
+    if (first_alike(earlier) == earlier) ++index;
+  return index;
+}
+
+constexpr std::size_t kDistinctFonts = atlas_index(std::size(kSlots) - 1) + 1;
+static_assert(first_alike(std::size(kSlots) - 1) == std::size(kSlots) - 1,
+              "kDistinctFonts counts up to the last slot, which must build its own font");
 
 struct LoadedFace {
   std::string name;
@@ -158,7 +185,9 @@ BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_
   for (const LoadedFace* face : {&sans, &bold, &oblique, &symbols, &mono})
     if (face->bytes.empty()) result.missing.push_back(face->name);
 
-  for (const FontSlot& slot : kSlots) {
+  for (std::size_t index = 0; index < std::size(kSlots); ++index) {
+    if (first_alike(index) != index) continue;
+    const FontSlot& slot = kSlots[index];
     const LoadedFace* face = &sans;
     if (slot.face == Face::Bold) face = &bold;
     if (slot.face == Face::Italic) face = &oblique;
@@ -182,8 +211,8 @@ BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_
   if (!built) {
     // A file that FreeType cannot read: start again with the built-in font only.
     atlas.Clear();
-    for (const FontSlot& slot : kSlots)
-      add_builtin(atlas, slot.size * pixels_per_point);
+    for (std::size_t index = 0; index < std::size(kSlots); ++index)
+      if (first_alike(index) == index) add_builtin(atlas, kSlots[index].size * pixels_per_point);
     atlas.Build();
     result.missing = {"DejaVu Sans", "DejaVu Sans Bold", "DejaVu Sans Oblique", "Symbola",
                       "DejaVu Sans Mono"};
@@ -210,10 +239,10 @@ Fonts load_interface_fonts(ImFontAtlas& atlas, float pixels_per_point) {
 
 Fonts fonts_in(const ImFontAtlas& atlas) {
   Fonts fonts;
-  const bool ours = atlas.Fonts.Size == static_cast<int>(std::size(kSlots));
+  const bool ours = atlas.Fonts.Size == static_cast<int>(kDistinctFonts);
   ImFont* first = atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
   for (std::size_t i = 0; i < std::size(kSlots); ++i)
-    fonts.*kSlots[i].member = ours ? atlas.Fonts[static_cast<int>(i)] : first;
+    fonts.*kSlots[i].member = ours ? atlas.Fonts[static_cast<int>(atlas_index(i))] : first;
   return fonts;
 }
 

@@ -8,6 +8,7 @@
 #endif
 #include <GL/gl.h>
 
+#include <cstring>
 #include <limits>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -15,6 +16,16 @@
 #endif
 #ifndef GL_REPEAT
 #define GL_REPEAT 0x2901
+#endif
+#ifndef GL_R8
+#define GL_R8 0x8229
+#endif
+#ifndef GL_MAJOR_VERSION
+#define GL_MAJOR_VERSION 0x821B
+#define GL_MINOR_VERSION 0x821C
+#endif
+#ifndef GL_TEXTURE_SWIZZLE_RGBA
+#define GL_TEXTURE_SWIZZLE_RGBA 0x8E46
 #endif
 
 namespace veltrona::host {
@@ -72,6 +83,20 @@ bool every_texel_opaque(const gui::TextureImage& image) {
 void clear_gl_errors() {
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
   }
+}
+
+// Swizzles are core from OpenGL 3.3; the 3.0 context the host falls back to may have them as an
+// extension. Before 3.0 the version query itself is an error and reads 0.
+bool context_swizzles() {
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  clear_gl_errors();
+  if (major > 3 || (major == 3 && minor >= 3)) return true;
+  const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  clear_gl_errors();
+  return extensions != nullptr && (std::strstr(extensions, "GL_ARB_texture_swizzle") != nullptr ||
+                                   std::strstr(extensions, "GL_EXT_texture_swizzle") != nullptr);
 }
 
 }  // namespace
@@ -157,6 +182,26 @@ std::vector<ImTextureID> GlTextureService::opaque_images() const {
   for (const auto& [handle, texture] : live_)
     if (texture.opaque) ids.push_back(imgui_id(handle));
   return ids;
+}
+
+bool keep_font_atlas_as_one_channel(const ImFontAtlas& atlas) {
+  if (atlas.TexPixelsAlpha8 == nullptr || atlas.TexPixelsUseColors || atlas.TexWidth <= 0 ||
+      atlas.TexHeight <= 0 || atlas.TexID == ImTextureID{} || !context_swizzles())
+    return false;
+  const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(atlas.TexID));
+  clear_gl_errors();
+  UploadScope scope(texture);
+  const GLint white_with_coverage[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_with_coverage);
+  if (glGetError() != GL_NO_ERROR) return false;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED,
+               GL_UNSIGNED_BYTE, atlas.TexPixelsAlpha8);
+  if (glGetError() == GL_NO_ERROR) return true;
+  // A failed upload leaves the 32-bit image, which must be read as it is again.
+  const GLint as_stored[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, as_stored);
+  clear_gl_errors();
+  return false;
 }
 
 ImTextureID GlTextureService::imgui_id(gui::TextureHandle texture) const {

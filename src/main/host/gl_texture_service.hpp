@@ -1,6 +1,6 @@
 // The window host's textures in OpenGL: one GL texture per handle, linear filtering, clamped
-// edges. Used on the GUI thread with the window's context current, and destroyed while it still
-// is (the textures left are freed then).
+// edges, and the font atlas's texture kept as one channel. Used on the GUI thread with the
+// window's context current, and destroyed while it still is (the textures left are freed then).
 #pragma once
 
 #include <cstdint>
@@ -43,5 +43,13 @@ class GlTextureService final : public gui::TextureService {
   std::map<gui::TextureHandle, Texture> live_;
   std::uint64_t uploads_ = 0;
 };
+
+// Dear ImGui's renderer makes the font atlas's texture from its 32-bit copy, white with the
+// glyphs' coverage as alpha. This stores the same texture again from the 8-bit coverage as one
+// channel that the sampler reads as white with that alpha (a texture swizzle): the same picture
+// in a quarter of the renderer's memory. Returns false, leaving the texture as it was, when the
+// atlas holds no 8-bit pixels or uses colours, or the context cannot swizzle (before OpenGL 3.3
+// and without the extension).
+bool keep_font_atlas_as_one_channel(const ImFontAtlas& atlas);
 
 }  // namespace veltrona::host

@@ -325,10 +325,13 @@ void Session::frame(gui::HostedApp& app, const GlTextureService& textures) {
   io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
 
   ImGui_ImplOpenGL3_NewFrame();
-  // Once the renderer holds the atlas as a texture, its pixels on this side (an 8-bit and a
-  // 32-bit copy, some megabytes each) are not read again: a new scale builds the atlas anew.
-  if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr)
+  // Once the renderer holds the atlas as a texture (stored again as one channel: a quarter of
+  // the renderer's memory), its pixels on this side (an 8-bit and a 32-bit copy, some megabytes
+  // each) are not read again: a new scale builds the atlas anew.
+  if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr) {
+    keep_font_atlas_as_one_channel(*io.Fonts);
     io.Fonts->ClearTexData();
+  }
   start_platform_frame(keyboard_decides);
   ImGui::NewFrame();
   const std::uint64_t uploads_before = textures.uploads();

@@ -181,6 +181,64 @@ TEST_F(InterfaceFonts, SizesAndDigitFonts) {
   EXPECT_EQ(f.sized(Face::Mono, 9.0f), f.mono_13);
 }
 
+// The boxes and advances of a few glyphs, which tell faces and sizes apart (the oblique cut has
+// the book cut's advances but slanted boxes).
+std::vector<float> glyph_shapes(ImFont& font) {
+  std::vector<float> shapes;
+  for (ImWchar c : {'W', 'i', 'g', '8', '/'}) {
+    const ImFontGlyph* glyph = font.FindGlyphNoFallback(c);
+    if (glyph == nullptr) return {};
+    shapes.insert(shapes.end(), {glyph->X0, glyph->Y0, glyph->X1, glyph->Y1, glyph->AdvanceX});
+  }
+  return shapes;
+}
+
+// Each member is drawn in its face at its size, as Dear ImGui builds that face alone, and the
+// atlas holds each face and size once: members naming the same one share its font.
+TEST_F(InterfaceFonts, EveryMemberIsItsFaceAtItsSizeAndEachIsBuiltOnce) {
+  const Fonts& f = built_->fonts;
+  const FontFiles files = locate_font_files();
+  const struct {
+    const char* name;
+    ImFont* font;
+    const std::string& face;
+    float size;
+  } members[] = {
+      {"regular", f.regular, files.sans, 13},
+      {"regular_10", f.regular_10, files.sans, 10},
+      {"regular_11", f.regular_11, files.sans, 11},
+      {"regular_13", f.regular_13, files.sans, 13},
+      {"regular_22", f.regular_22, files.sans, 22},
+      {"regular_36", f.regular_36, files.sans, 36},
+      {"bold", f.bold, files.sans_bold, 13},
+      {"bold_11", f.bold_11, files.sans_bold, 11},
+      {"bold_12", f.bold_12, files.sans_bold, 12},
+      {"bold_13", f.bold_13, files.sans_bold, 13},
+      {"bold_36", f.bold_36, files.sans_bold, 36},
+      {"italic_10", f.italic_10, files.sans_oblique, 10},
+      {"italic_11", f.italic_11, files.sans_oblique, 11},
+      {"mono_13", f.mono_13, files.mono, 13},
+  };
+  for (const auto& member : members) {
+    SCOPED_TRACE(member.name);
+    ASSERT_NE(member.font, nullptr);
+    ImFontAtlas reference;
+    ImFont* alone = reference.AddFontFromFileTTF(member.face.c_str(), member.size);
+    ASSERT_NE(alone, nullptr);
+    ASSERT_TRUE(reference.Build());
+    EXPECT_FLOAT_EQ(member.font->FontSize, member.size);
+    EXPECT_EQ(glyph_shapes(*member.font), glyph_shapes(*alone));
+    EXPECT_FALSE(glyph_shapes(*alone).empty());
+  }
+  EXPECT_EQ(f.regular_13, f.regular);
+  EXPECT_EQ(f.bold_13, f.bold);
+  for (int i = 0; i < atlas_->Fonts.Size; ++i)
+    for (int j = i + 1; j < atlas_->Fonts.Size; ++j)
+      EXPECT_FALSE(atlas_->Fonts[i]->FontSize == atlas_->Fonts[j]->FontSize &&
+                   glyph_shapes(*atlas_->Fonts[i]) == glyph_shapes(*atlas_->Fonts[j]))
+          << "fonts " << i << " and " << j << " are the same face at the same size";
+}
+
 TEST_F(InterfaceFonts, VariationSelectorIsAnEmptyZeroWidthGlyph) {
   for (ImFont* font : atlas_->Fonts) {
     const ImFontGlyph* selector = font->FindGlyphNoFallback(0xFE0F);

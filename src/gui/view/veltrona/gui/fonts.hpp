@@ -16,8 +16,9 @@ enum class Face { Regular, Bold, Italic, Mono };
 // Dear ImGui's own default size, at which the top bar's row fits the 1300-point window.
 inline constexpr float kDefaultTextSize = 13.0f;
 
-// One ImFont per face and size. Every member is set after loading (a face that could not be
-// found is replaced by ImGui's built-in font). The pointers belong to the atlas: fetch the
+// One ImFont per face and size; members of the same face and size (regular and regular_13, bold
+// and bold_13) share it. Every member is set after loading (a face that could not be found is
+// replaced by ImGui's built-in font). The pointers belong to the atlas: fetch the
 // record again with `fonts_in` after the atlas has been rebuilt instead of keeping it.
 struct Fonts {
   ImFont* regular = nullptr;  // kDefaultTextSize
