@@ -156,10 +156,22 @@ TEST(CatReference, EveryAnswerIsRigctldsOrListedWithItsReason) {
     }
     return false;
   };
-  // The program's state pushed to its radio; the reference radio starts from the same.
+  // The program's state pushed to its radio; the reference radio starts from the same. The
+  // connection's burst takes over half a second, longer on a loaded machine (a copy taken before
+  // its end starts the reference from another mode): the state is taken once it has stayed the
+  // same for a second.
   ASSERT_TRUE((*ours)->wait_for_log([](const auto& log) { return log.size() >= 30; }, 10s));
-  const auto settled = std::chrono::steady_clock::now() + 1s;
-  frames_until([&] { return std::chrono::steady_clock::now() > settled; });
+  sim::RadioState last = (*ours)->state();
+  auto unchanged_since = std::chrono::steady_clock::now();
+  ASSERT_TRUE(frames_until([&] {
+    const sim::RadioState state = (*ours)->state();
+    const auto now = std::chrono::steady_clock::now();
+    if (!(state == last)) {
+      last = state;
+      unchanged_since = now;
+    }
+    return now - unchanged_since > 1s;
+  }));
   (*reference)->set_state((*ours)->state());
 
   const std::uint16_t reference_port = free_port();
