@@ -501,13 +501,24 @@ void pause_for_radio(LinkWorkerContext& context, WorkerState& state,
   }
 }
 
+// The transmit state is read with a meter reading: falling due shortly before the next meter
+// poll, it waits for it, so both go out in one wake-up of the worker rather than two. Its period
+// is then 80 ms again (the two were started together), 10 ms longer at most on the way.
+constexpr std::chrono::milliseconds TX_STATE_WAITS_FOR_METER{10};
+
+Clock::time_point tx_state_poll_due(const WorkerState& state) {
+  const auto own = state.tx_state_timer + TX_STATE_POLL_PERIOD;
+  const auto meter = state.meter_timer + METER_POLL_PERIOD;
+  return own <= meter && meter - own <= TX_STATE_WAITS_FOR_METER ? meter : own;
+}
+
 // When the worker must look again without being woken: the next poll falling due, the
 // watchdog's deadline, the window's next wake-up for news waiting; now while commands wait.
 Clock::time_point next_deadline(const WorkerState& state, Clock::time_point now) {
   // A booting radio hears nothing but an unkey: the commands asked meanwhile wait for it.
   if (!state.intake.empty() && (!state.waking_since || state.intake.unkey_waiting())) return now;
   Clock::time_point next =
-      std::min(state.meter_timer + METER_POLL_PERIOD, state.tx_state_timer + TX_STATE_POLL_PERIOD);
+      std::min(state.meter_timer + METER_POLL_PERIOD, tx_state_poll_due(state));
   if (!state.decoder.worker_transmitting && !state.waking_since) {
     const auto slow_period = state.reading_pass_left > 0 ? READING_PASS_PERIOD : SLOW_POLL_PERIOD;
     next = std::min(next, state.slow_poll_timer + slow_period);
@@ -518,8 +529,7 @@ Clock::time_point next_deadline(const WorkerState& state, Clock::time_point now)
 }
 
 bool poll_due(const WorkerState& state, Clock::time_point now) {
-  return now - state.meter_timer >= METER_POLL_PERIOD ||
-         now - state.tx_state_timer >= TX_STATE_POLL_PERIOD;
+  return now - state.meter_timer >= METER_POLL_PERIOD || now >= tx_state_poll_due(state);
 }
 
 enum class Intake {
@@ -571,16 +581,23 @@ void write_polls(SerialPort& port, WorkerState& state, Clock::time_point now) {
     timer = now;
     return true;
   };
+  // Before the meter's timer moves: the transmit state may be waiting for this meter poll.
+  const bool tx_state_due = now >= tx_state_poll_due(state);
+  auto write_tx_state = [&] {
+    if (!tx_state_due) return;
+    state.tx_state_timer = now;
+    write_poll(port, state, TX_STATE_POLL);
+  };
   if (state.decoder.worker_transmitting) {
     if (due(state.meter_timer, METER_POLL_PERIOD)) {
       write_poll(port, state, TX_METER_POLLS[state.tx_meter_index]);
       state.tx_meter_index = (state.tx_meter_index + 1) % TX_METER_POLLS.size();
     }
-    if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) write_poll(port, state, TX_STATE_POLL);
+    write_tx_state();
     return;
   }
   if (due(state.meter_timer, METER_POLL_PERIOD)) write_poll(port, state, S_METER_POLL);
-  if (due(state.tx_state_timer, TX_STATE_POLL_PERIOD)) write_poll(port, state, TX_STATE_POLL);
+  write_tx_state();
   // A booting radio is read once it answers.
   if (state.waking_since) return;
   const auto slow_period = state.reading_pass_left > 0 ? READING_PASS_PERIOD : SLOW_POLL_PERIOD;

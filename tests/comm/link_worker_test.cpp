@@ -846,6 +846,29 @@ TEST(LinkWorkerWait, AnIdleLinkWakesTheWorkerOnlyAFewTimesPerPollPeriod) {
   EXPECT_LE(wakes, 50 * 5) << "wake-ups in 2 s";
 }
 
+// The transmit state, read every 80 ms, goes out with every other meter poll of 40 ms: the two
+// share one wake-up of the worker instead of falling due a few milliseconds apart.
+TEST(LinkWorkerWait, TheTransmitStateIsPolledTogetherWithAMeterReading) {
+  auto radio = test::start_radio();
+  LinkUnderTest worker(*radio);
+  ASSERT_TRUE(test::wait_for_event<event::Meter>(worker.events, 2s));
+  std::this_thread::sleep_for(READING_PASS_PERIOD * 22 + 200ms);
+  radio->clear_log();
+  std::this_thread::sleep_for(2s);
+  const auto log = radio->received_frames();
+  const Bytes s_meter = controller_frame({0x15, 0x02});
+  const Bytes tx_state = controller_frame({0x1C, 0x00});
+  std::size_t tx_polls = 0, with_meter = 0;
+  for (std::size_t i = 1; i < log.size(); ++i) {
+    if (log[i].bytes != tx_state) continue;
+    ++tx_polls;
+    if (log[i - 1].bytes == s_meter) ++with_meter;
+  }
+  EXPECT_GE(tx_polls, 20u) << "2 s are 25 periods of 80 ms";
+  // The first may still be on its way to the meter's time.
+  EXPECT_GE(with_meter + 1, tx_polls) << "transmit-state polls right after a meter poll";
+}
+
 // Queued just after a meter poll went out, a command is written at once: not with the next poll
 // 40 ms later, nor after a read time-out.
 TEST(LinkWorkerWait, ACommandQueuedWhileNoSpacingAppliesIsWrittenAtOnce) {
