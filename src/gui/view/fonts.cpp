@@ -2,6 +2,7 @@
 // merged into the proportional faces, ImGui's built-in font for whatever is missing.
 #include "veltrona/gui/fonts.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -98,6 +99,13 @@ constexpr std::size_t atlas_index(std::size_t slot) {
 }
 
 constexpr std::size_t kDistinctFonts = atlas_index(std::size(kSlots) - 1) + 1;
+// Worked out once: fonts_in runs for every button of every frame.
+constexpr auto kAtlasIndex = [] {
+  std::array<std::size_t, std::size(kSlots)> indices{};
+  for (std::size_t slot = 0; slot < indices.size(); ++slot)
+    indices[slot] = atlas_index(slot);
+  return indices;
+}();
 static_assert(first_alike(std::size(kSlots) - 1) == std::size(kSlots) - 1,
               "kDistinctFonts counts up to the last slot, which must build its own font");
 
@@ -242,7 +250,7 @@ Fonts fonts_in(const ImFontAtlas& atlas) {
   const bool ours = atlas.Fonts.Size == static_cast<int>(kDistinctFonts);
   ImFont* first = atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
   for (std::size_t i = 0; i < std::size(kSlots); ++i)
-    fonts.*kSlots[i].member = ours ? atlas.Fonts[static_cast<int>(atlas_index(i))] : first;
+    fonts.*kSlots[i].member = ours ? atlas.Fonts[static_cast<int>(kAtlasIndex[i])] : first;
   return fonts;
 }
 
