@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,11 @@ namespace {
 using namespace std::chrono_literals;
 using News = NewsPacer::News;
 
+// News read at a moment, or none: the worker woke for something else (another poll falling due,
+// a reply that changes nothing).
 struct Arrival {
   int at_ms;
-  News news;
+  std::optional<News> news;
 };
 
 struct PacingCase {
@@ -34,7 +37,7 @@ std::vector<int> wakes_for(const std::vector<Arrival>& arrivals) {
   };
   for (std::size_t i = 0; i < arrivals.size(); ++i) {
     const auto now = start + std::chrono::milliseconds(arrivals[i].at_ms);
-    pacer.delivered(arrivals[i].news);
+    if (arrivals[i].news) pacer.delivered(*arrivals[i].news);
     look(now);
     // Until the next arrival the worker looks again only at the deadline the pacer gives.
     const auto next = i + 1 < arrivals.size()
@@ -53,6 +56,15 @@ TEST(NewsPacer, MeterReadingsWakeTheWindowEveryOtherReadingAndOtherNewsEveryFram
         {40, News::MeterReading},
         {80, News::MeterReading},
         {120, News::MeterReading},
+        {160, News::MeterReading}},
+       {0, 80, 160}},
+      {"readings are drawn as they arrive, not at the worker's wake-ups for other polls between",
+       {{0, News::MeterReading},
+        {40, News::MeterReading},
+        {70, std::nullopt},
+        {80, News::MeterReading},
+        {120, News::MeterReading},
+        {150, std::nullopt},
         {160, News::MeterReading}},
        {0, 80, 160}},
       {"a frequency from the radio's dial is drawn at the news frame's pace, 33 ms",

@@ -1,10 +1,11 @@
 // When the link worker wakes the window for the news it has delivered: at most once per news
-// frame, and for meter readings alone at most once per METER_NEWS_PERIOD. Every piece of news
-// is delivered at once; only the wake-up that makes the window draw it waits.
+// frame, and for meter readings alone at most once per METER_NEWS_PERIOD, as a reading arrives.
+// Every piece of news is delivered at once; only the wake-up that makes the window draw it waits.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "veltrona/repaint.hpp"
 
@@ -29,12 +30,19 @@ class NewsPacer {
   void delivered(News news) {
     waiting_ = true;
     beyond_meters_ |= news == News::Other;
+    reading_since_look_ |= news == News::MeterReading;
   }
   bool waiting() const { return waiting_; }
 
   // Whether the window is to be woken now for the news waiting; if so, it counts as woken.
+  // Readings alone wait for the next reading to arrive once their period is over, not for the
+  // first wake-up of the worker (another poll falling due, its reply): woken in between, the
+  // window would draw the older reading and then hold the next, fresher one a whole period, and
+  // would be woken more often than every other reading. The latest look sends them anyway.
   bool wake_now(Clock::time_point now) {
+    const bool reading_arrived = std::exchange(reading_since_look_, false);
     if (!waiting_ || now - last_wake_ < period()) return false;
+    if (!beyond_meters_ && !reading_arrived && now < latest_due()) return false;
     waiting_ = beyond_meters_ = false;
     last_wake_ = now;
     return true;
@@ -46,10 +54,12 @@ class NewsPacer {
   // anyway (a poll, its reply) once it is due, `latest_after_due` later at the latest.
   Clock::time_point latest_look(Clock::time_point otherwise) const {
     if (!waiting_) return otherwise;
-    return std::min(otherwise, last_wake_ + period() + latest_after_due_);
+    return std::min(otherwise, latest_due());
   }
 
  private:
+  Clock::time_point latest_due() const { return last_wake_ + period() + latest_after_due_; }
+
   std::chrono::milliseconds period() const {
     return beyond_meters_ ? kNewsFramePeriod : METER_NEWS_PERIOD;
   }
@@ -57,6 +67,7 @@ class NewsPacer {
   std::chrono::milliseconds latest_after_due_;
   bool waiting_ = false;
   bool beyond_meters_ = false;
+  bool reading_since_look_ = false;
   Clock::time_point last_wake_{};
 };
 
