@@ -161,11 +161,11 @@ void draw_spectrum_plot(benchmark::State& state, GlScene& scene, std::size_t poi
     scene.draw(content, false);
 }
 
-// The main panel of a record with no port, its S-meter reading moving between 100 and 104 in
-// every frame: each frame is laid out, compared with the last, drawn in part by the program's
-// own canvas, and the renderer waited for. Frame after frame the caches stay warm; `spaced`
-// leaves 45 ms between frames, as the program's come about 20 a second, and each then costs
-// several times as much.
+// The main panel of a record with no port, shown connected, its S-meter reading moving between 100
+// and 104 in every frame: each frame is laid out, compared with the last, drawn in part by the
+// program's own canvas, and the renderer waited for. Frame after frame the caches stay warm;
+// `spaced` leaves 45 ms between frames, as the program's come about 20 a second, and each then
+// costs several times as much.
 void draw_s_meter_frame(benchmark::State& state, GlScene& scene, bool spaced) {
   if (!scene.ready()) {
     state.SkipWithError(scene.failure().c_str());
@@ -176,6 +176,8 @@ void draw_s_meter_frame(benchmark::State& state, GlScene& scene, bool spaced) {
     return std::vector<std::string>{};
   };
   veltrona::app::ControllerApp app(std::move(environment));
+  // Offline the meter reads "—" whatever the reading: connected, as when the radio answers.
+  app.link.connected = true;
   const auto lay_out = [&]() -> ImDrawData& {
     ImGui::NewFrame();
     veltrona::gui::run_frame(app, scene.fonts());
