@@ -223,6 +223,10 @@ struct WorkerState {
   // transmitter: the last transmit state sent or keying written.
   std::array<std::optional<Byte>, 256> meters_sent{};
   std::optional<bool> transmit_told;
+  // The last report of each kind sent (frequency and mode of each VFO apart): the same report
+  // again still goes to the interface, which may have moved the field meanwhile, but wakes the
+  // window no sooner than the meters do.
+  std::array<std::optional<LinkEvent>, std::variant_size_v<LinkEvent> + 2> reports_sent{};
 
   bool may_be_transmitting() const { return keying_written || decoder.worker_transmitting; }
   void read_again(SlowPollSet polls, Clock::time_point due) {
@@ -465,12 +469,44 @@ bool repeats_what_is_shown(WorkerState& state, const LinkEvent& event) {
   return false;
 }
 
+// Where the last report of the kind of `event` is kept, if it is a report of the radio's state
+// (a frequency, a mode, a control, the VFO in use, RIT and XIT) that a slow poll reads again and
+// again.
+std::optional<std::size_t> report_slot(const LinkEvent& event) {
+  constexpr std::size_t kUnselectedFrequency = std::variant_size_v<LinkEvent>;
+  constexpr std::size_t kUnselectedMode = kUnselectedFrequency + 1;
+  if (const auto* frequency = std::get_if<event::Frequency>(&event))
+    return frequency->vfo == VfoSlot::Selected ? event.index() : kUnselectedFrequency;
+  if (const auto* mode = std::get_if<event::Mode>(&event))
+    return mode->vfo == VfoSlot::Selected ? event.index() : kUnselectedMode;
+  const bool one_off = std::holds_alternative<event::Meter>(event) ||
+                       std::holds_alternative<event::Transmitting>(event) ||
+                       std::holds_alternative<event::Scope>(event) ||
+                       std::holds_alternative<event::LinkLost>(event) ||
+                       std::holds_alternative<event::GuardianUnavailable>(event) ||
+                       std::holds_alternative<event::Refused>(event) ||
+                       std::holds_alternative<event::Awake>(event) ||
+                       std::holds_alternative<event::TunerTuning>(event);
+  if (one_off) return std::nullopt;
+  return event.index();
+}
+
+NewsPacer::News kind_of_news(WorkerState& state, const LinkEvent& event) {
+  if (std::holds_alternative<event::Meter>(event)) return NewsPacer::News::MeterReading;
+  if (std::holds_alternative<event::Scope>(event)) return NewsPacer::News::Sweep;
+  if (const auto slot = report_slot(event)) {
+    std::optional<LinkEvent>& sent = state.reports_sent[*slot];
+    if (sent == event) return NewsPacer::News::Repeat;
+    sent = event;
+  }
+  return NewsPacer::News::Other;
+}
+
 // The radio's running news: sent at once, the window woken with the next wake-up.
 void send_news(const LinkWorkerContext& context, WorkerState& state, LinkEvent event) {
   if (repeats_what_is_shown(state, event)) return;
-  const auto news = std::holds_alternative<event::Meter>(event) ? NewsPacer::News::MeterReading
-                                                                : NewsPacer::News::Other;
-  if (context.events.send(std::move(event))) state.news.delivered(news);
+  const NewsPacer::News news = kind_of_news(state, event);
+  if (context.events.send(std::move(event))) state.news.delivered(news, Clock::now());
 }
 
 // Wakes the window for the news waiting, unless it was woken too short a while ago.

@@ -943,6 +943,27 @@ TEST(LinkWorkerNews, RepeatedReadingsAndTheKnownTransmitStateAreNotSent) {
   EXPECT_FALSE(told->on);
 }
 
+// With nothing changing on the radio, the S-meter steady too, its answers to the slow polls (one
+// every 150 ms) repeat the last of their kind: each still reaches the interface, which may have
+// moved the field meanwhile, but together they wake the window about once a second.
+TEST(LinkWorkerNews, AnswersRepeatingTheLastOfTheirKindWakeTheWindowAboutOnceASecond) {
+  auto radio = test::start_radio();
+  radio->pin_meter(0x02, 100);
+  LinkUnderTest worker(*radio);
+  ASSERT_TRUE(test::wait_for_event<event::Meter>(worker.events, 2s));
+  std::this_thread::sleep_for(1500ms);  // the reading pass is over: one slow poll per 150 ms
+  while (worker.events.try_receive()) {
+  }
+  const std::size_t repaints_before = worker.repaints->load();
+  std::this_thread::sleep_for(3s);
+  const std::size_t repaints = worker.repaints->load() - repaints_before;
+  std::size_t reports = 0;
+  while (worker.events.try_receive())
+    ++reports;
+  EXPECT_GE(reports, 12u) << "answers to some 20 slow polls in 3 s";
+  EXPECT_LE(repaints, 4u) << "wake-ups of the window in 3 s";
+}
+
 // The radio answers FA to what it refuses (data mode in CW here): the worker tells which
 // command it was, and reads the value back once the interface's hold-off is over.
 TEST(LinkWorker, ARefusalIsToldAndTheRefusedValueIsReadBack) {
