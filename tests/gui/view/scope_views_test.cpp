@@ -126,8 +126,10 @@ TEST(SpectrumPlot, DrawsBackgroundGridMarkerThenTraceAndNothingElse) {
 }
 
 TEST(SpectrumPlot, TracePointsStepAcrossTheWidthAndArePinnedAtFullScale) {
-  // x = left + (width / N) i, y = bottom - min(v / 160, 1) x 80; the line is 1.5 wide, so its
-  // opaque vertices lie 0.25 either side of it (the rest of its width is the fringe).
+  // x = left + (width / N) i, y = bottom - min(v / 160, 1) x 80. The trace is a strip textured
+  // with a baked anti-aliased line whose clear edges and ramps take half of the strip: for a
+  // line 1.5 wide its vertices lie 1.5 either side of it, along each point's normal (the width
+  // the renderer draws is checked on its pixels, in tests/main/trace_width_test.cpp).
   struct Case {
     const char* what;
     std::vector<std::uint8_t> samples;
@@ -147,16 +149,17 @@ TEST(SpectrumPlot, TracePointsStepAcrossTheWidthAndArePinnedAtFullScale) {
        Box{ImVec2(kLeft, kTop), ImVec2(kLeft + 300, kTop)}},
       {"half scale", {80, 80}, Box{ImVec2(kLeft, kTop + 40), ImVec2(kLeft + 200, kTop + 40)}},
   };
+  constexpr float kStripReach = 1.5f;
   UiHarness ui;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui.frames(2, in_scope_window([&] { draw_spectrum(c.samples, std::nullopt); }));
     const auto trace = ui.drawn().colour_bounds(kTrace, kEverywhere);
     ASSERT_TRUE(trace.has_value());
-    EXPECT_NEAR(trace->min.x, c.expected.min.x, 0.3f);
-    EXPECT_NEAR(trace->max.x, c.expected.max.x, 0.3f);
-    EXPECT_NEAR(trace->min.y, c.expected.min.y, 0.3f);
-    EXPECT_NEAR(trace->max.y, c.expected.max.y, 0.3f);
+    EXPECT_NEAR(trace->min.x, c.expected.min.x, kStripReach);
+    EXPECT_NEAR(trace->max.x, c.expected.max.x, kStripReach);
+    EXPECT_NEAR(trace->min.y, c.expected.min.y, kStripReach);
+    EXPECT_NEAR(trace->max.y, c.expected.max.y, kStripReach);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "veltrona/gui/widgets/scope_views.hpp"
+#include "veltrona/gui/widgets/textured_polyline.hpp"
 
 namespace veltrona::gui {
 
@@ -57,7 +58,7 @@ std::optional<float> draw_spectrum(std::span<const std::uint8_t> samples,
       const float level = std::min(static_cast<float>(samples[i]) / kSpectrumFullScale, 1.0f);
       draw.PathLineTo(ImVec2(left + step * static_cast<float>(i), bottom - level * h));
     }
-    draw.PathStroke(kSpectrumTrace.packed(), ImDrawFlags_None, kSpectrumTraceWidth);
+    stroke_path_textured(draw, kSpectrumTrace.packed(), kSpectrumTraceWidth);
   }
 
   IMGUI_TEST_ENGINE_ITEM_INFO(id, "##spectrum", g.LastItemData.StatusFlags);
