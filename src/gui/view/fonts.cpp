@@ -19,7 +19,7 @@ namespace {
 
 // Latin (French, and the Windows-1252 names of the broadcast schedule), punctuation and the
 // symbol blocks the labels draw from; glyphs the face lacks are filled in by Symbola.
-constexpr ImWchar kTextRanges[] = {
+constexpr std::array<ImWchar, 22> kTextBlocks = {
     0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
     0x02B0, 0x02FF,  // spacing modifier letters (ˆ ˜)
     0x2000, 0x206F,  // general punctuation
@@ -31,9 +31,10 @@ constexpr ImWchar kTextRanges[] = {
     0x25A0, 0x25FF,  // geometric shapes (● ○ ▾)
     0x2600, 0x26FF,  // miscellaneous symbols (★ ⚙)
     0x2700, 0x27BF,  // dingbats (✈ ✏ ➕ ➖)
-    0xFFFD, 0xFFFD,  // the replacement character, drawn for anything else
-    0,
 };
+
+// The replacement character, drawn for a character the font lacks, where any text may come.
+constexpr std::array<ImWchar, 2> kReplacement = {0xFFFD, 0xFFFD};
 
 // Symbola's symbols in the Basic Multilingual Plane, where the glyph lookup tables (sized by a
 // font's highest code point) stay small.
@@ -67,6 +68,8 @@ constexpr auto range_list(const std::array<ImWchar, Sizes>&... parts) {
   return list;
 }
 
+constexpr auto kCaptionTextRanges = range_list(kTextBlocks);
+constexpr auto kAnyTextRanges = range_list(kTextBlocks, kReplacement);
 constexpr auto kCaptionSymbolRanges = range_list(kPlaneSymbols);
 constexpr auto kAnySymbolRanges = range_list(kPlaneSymbols, kPictographs);
 
@@ -79,14 +82,17 @@ constexpr ImWchar kInvisibleCodepoints[] = {0xFE0E, 0xFE0F, 0x200B, 0x200D};
 
 // What a font is ever given to draw, which decides the glyphs it holds.
 enum class Repertoire {
-  // The frequency's digits, dots and unit: Latin-1, without the invisible joiners.
+  // The frequency's digits, dots and unit: Latin-1.
   Digits,
   // Texts written in the program (captions, labels, hints, readings): Latin, punctuation and the
-  // symbols of the Basic Multilingual Plane, no pictographs.
+  // symbols up to U+2BFF, which keeps the lookup tables at 90 kB. No pictographs, nor the
+  // replacement character and the invisible joiners, all of them high code points: nothing the
+  // program writes in these fonts needs them.
   Captions,
   // Also what the operator types or a file brings (memory names, categories and notes, station
   // names, info.txt, a port name), which may hold any emoji, and the interface's own pictographs
-  // ("📥 Télécharger", the memory categories): the pictographs too.
+  // ("📥 Télécharger", the memory categories): the pictographs, the invisible joiners and the
+  // replacement character too.
   AnyText,
 };
 
@@ -256,12 +262,14 @@ BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_
       add_face(atlas, face->bytes, pixels, kDigitRanges, false, face->name.c_str());
       continue;
     }
-    add_face(atlas, face->bytes, pixels, kTextRanges, false, face->name.c_str());
-    const ImWchar* symbol_ranges = slot.repertoire == Repertoire::AnyText
-                                       ? kAnySymbolRanges.data()
-                                       : kCaptionSymbolRanges.data();
+    const bool any_text = slot.repertoire == Repertoire::AnyText;
+    add_face(atlas, face->bytes, pixels,
+             any_text ? kAnyTextRanges.data() : kCaptionTextRanges.data(), false,
+             face->name.c_str());
     if (!symbols.bytes.empty())
-      add_face(atlas, symbols.bytes, pixels, symbol_ranges, true, symbols.name.c_str());
+      add_face(atlas, symbols.bytes, pixels,
+               any_text ? kAnySymbolRanges.data() : kCaptionSymbolRanges.data(), true,
+               symbols.name.c_str());
   }
 
   const bool built = atlas.Build();
@@ -277,9 +285,10 @@ BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_
   }
   // The face bytes die with this call; the built atlas no longer needs them.
   atlas.ClearInputData();
-  // Not in the digit fonts: the joiners would stretch their lookup tables from U+00FF to U+FE0F.
+  // Only where any text may come: the selectors would stretch the other fonts' lookup tables to
+  // U+FE0F, the digit fonts' from U+00FF, the captions' from U+2BFF.
   for (std::size_t index = 0; index < std::size(kSlots); ++index)
-    if (first_alike(index) == index && kSlots[index].repertoire != Repertoire::Digits)
+    if (first_alike(index) == index && kSlots[index].repertoire == Repertoire::AnyText)
       add_invisible_glyphs(*atlas.Fonts[static_cast<int>(kAtlasIndex[index])]);
   result.fonts = fonts_in(atlas);
   return result;

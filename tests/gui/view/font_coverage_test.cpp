@@ -1,7 +1,8 @@
 // Every text the whole interface draws has each of its characters in the font it is drawn with:
 // the operator's free texts full of emoji (memory names and categories, a broadcaster, info.txt,
 // a port name) as much as the program's captions, whose fonts hold no pictographs. A character
-// missing from its font is drawn as the replacement glyph U+FFFD, which the read-back shows.
+// missing from its font is drawn as the font's fallback glyph, which the read-back shows: U+FFFD,
+// or "?" in the caption fonts, which lack U+FFFD.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,7 +17,14 @@ namespace veltrona::testing {
 namespace {
 
 constexpr ImWchar kRadioEmoji = 0x1F4FB;  // 📻
-const std::string kReplacement = "\xEF\xBF\xBD";
+
+// The UTF-8 form of a character of the Basic Multilingual Plane, where the fallbacks are.
+std::string utf8_of(unsigned int c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
+}
 
 // Free texts, each with emoji from another block: pictographs, emoticons, transport,
 // supplemental pictographs.
@@ -98,7 +106,7 @@ TEST(FontCoverage, EveryDrawnCharacterIsInItsFontAndCaptionFontsDrawNoPictograph
         drawing.insert(text.font);
         seen.push_back(text.utf8);
         const bool has_pictographs = text.font->FindGlyphNoFallback(kRadioEmoji) != nullptr;
-        EXPECT_EQ(text.utf8.find(kReplacement), std::string::npos)
+        EXPECT_EQ(text.utf8.find(utf8_of(text.font->FallbackChar)), std::string::npos)
             << name->second << (has_pictographs ? "" : " (no pictographs)") << " drew \""
             << text.utf8 << "\" with a character it lacks";
       }

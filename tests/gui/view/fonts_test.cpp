@@ -139,9 +139,10 @@ TEST_F(InterfaceFonts, AllFacesAreFoundOnThisMachine) {
 
 // Pictographs (U+1F000 and above) make a font's glyph lookup tables a megabyte, so only the
 // fonts that draw free text (which may hold any emoji) or the interface's own pictographs carry
-// them; every text font has every other character of the interface.
-bool is_pictograph(unsigned int c) {
-  return c >= 0x1F000;
+// them, with the selector that asks for an emoji's colour form (U+FE0F, U+FE0E); every text font
+// has every other character of the interface.
+bool is_emoji(unsigned int c) {
+  return c >= 0x1F000 || c == 0xFE0F || c == 0xFE0E;
 }
 
 // Emoji an operator may type into a memory's category or name, one of each block.
@@ -172,7 +173,7 @@ TEST_F(InterfaceFonts, EveryCharacterOfTheInterfaceIsInEveryTextFontThatMayDrawI
     ASSERT_NE(font, nullptr) << font_name;
     for (const char* text : texts) {
       for (unsigned int c : codepoints(text)) {
-        if (c == '\n' || (is_pictograph(c) && !free_text)) continue;
+        if (c == '\n' || (is_emoji(c) && !free_text)) continue;
         EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
             << font_name << ": U+" << std::hex << c << " of \"" << text << "\"";
       }
@@ -255,11 +256,10 @@ TEST_F(InterfaceFonts, EveryMemberIsItsFaceAtItsSizeAndEachIsBuiltOnce) {
           << "fonts " << i << " and " << j << " are the same face at the same size";
 }
 
-// In every font that draws text; the digit fonts only ever draw a frequency and " MHz".
+// In every font that draws free text; the others only ever draw the program's own texts.
 TEST_F(InterfaceFonts, VariationSelectorIsAnEmptyZeroWidthGlyph) {
   const Fonts& f = built_->fonts;
-  for (ImFont* font : {f.regular, f.regular_10, f.regular_11, f.bold, f.bold_11, f.bold_12,
-                       f.italic_10, f.italic_11, f.mono_13}) {
+  for (ImFont* font : {f.regular, f.regular_10, f.regular_11, f.bold, f.mono_13}) {
     const ImFontGlyph* selector = font->FindGlyphNoFallback(0xFE0F);
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->AdvanceX, 0.0f);
@@ -312,14 +312,16 @@ TEST(InterfaceFontsFallback, MissingOrBrokenFacesFallBackToTheBuiltInFont) {
     EXPECT_EQ(built.missing, c.missing);
     EXPECT_TRUE(atlas.IsBuilt());
     const Fonts& f = built.fonts;
-    for (ImFont* font : {f.regular, f.regular_11, f.bold, f.italic_10, f.mono_13}) {
+    for (ImFont* font : {f.regular, f.regular_11, f.bold, f.mono_13}) {
       ASSERT_NE(font, nullptr);
       EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);
       ASSERT_NE(font->FindGlyphNoFallback(0xFE0F), nullptr);
       EXPECT_EQ(font->FindGlyphNoFallback(0xFE0F)->AdvanceX, 0.0f);
     }
-    ASSERT_NE(f.bold_36, nullptr);
-    EXPECT_NE(f.bold_36->FindGlyphNoFallback('A'), nullptr);
+    for (ImFont* captions_or_digits : {f.italic_10, f.bold_36}) {
+      ASSERT_NE(captions_or_digits, nullptr);
+      EXPECT_NE(captions_or_digits->FindGlyphNoFallback('A'), nullptr);
+    }
   }
 }
 

@@ -20,8 +20,9 @@ inline constexpr float kDefaultTextSize = 13.0f;
 // and bold_13) share it. Every member is set after loading (a face that could not be found is
 // replaced by ImGui's built-in font). The pointers belong to the atlas: fetch the
 // record again with `fonts_in` after the atlas has been rebuilt instead of keeping it.
-// "Captions only" fonts have no emoji (U+1F000 and above): give them only the program's own
-// texts, never a name, category, note or anything else the operator or a file supplies.
+// "Captions only" fonts have no emoji (U+1F000 and above), invisible joiners or replacement
+// character: give them only the program's own texts, never a name, category, note or anything
+// else the operator or a file supplies.
 struct Fonts {
   ImFont* regular = nullptr;     // kDefaultTextSize
   ImFont* regular_10 = nullptr;  // tags, the schedule's details
@@ -64,8 +65,8 @@ struct BuiltFonts {
 
 // Clears `atlas`, adds every face at every size (rasterised at `pixels_per_point` times the
 // size, so set io.FontGlobalScale to its inverse), builds it, and gives U+FE0F and the other
-// invisible joiners an empty zero-width glyph. Never fails: missing faces fall back to ImGui's
-// built-in font.
+// invisible joiners an empty zero-width glyph in the fonts that may draw any text. Never fails:
+// missing faces fall back to ImGui's built-in font.
 BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_per_point = 1.0f);
 
 // locate_font_files + build_fonts, writing one line on standard error naming what is missing.
