@@ -1,5 +1,6 @@
-// Builds the interface's font atlas: every face at every size the panels use, symbols and emoji
-// merged into the proportional faces, ImGui's built-in font for whatever is missing.
+// Builds the interface's font atlas: every face at every size the panels use, Symbola's symbols
+// merged in (its emoji only where free text may be drawn), ImGui's built-in font for whatever is
+// missing.
 #include "veltrona/gui/fonts.hpp"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ struct FontSlot {
 };
 
 // The order is the atlas's font order, which fonts_in relies on; the first is the default. A slot
-// with the face, size and ranges of an earlier one shares its font (regular_13 is the default
+// with the face, size and repertoire of an earlier one shares its font (regular_13 is the default
 // size): the atlas holds each font once, glyph lookup tables of a megabyte apiece included.
 //
 // Which fonts draw text from outside the program: the default font (every widget, the memory
