@@ -1,7 +1,9 @@
-// Builds the interface's font atlas: every face at every size the panels use, symbols and emoji
-// merged into the proportional faces, ImGui's built-in font for whatever is missing.
+// Builds the interface's font atlas: every face at every size the panels use, Symbola's symbols
+// merged in (its emoji only where free text may be drawn), ImGui's built-in font for whatever is
+// missing.
 #include "veltrona/gui/fonts.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -18,7 +20,7 @@ namespace {
 
 // Latin (French, and the Windows-1252 names of the broadcast schedule), punctuation and the
 // symbol blocks the labels draw from; glyphs the face lacks are filled in by Symbola.
-constexpr ImWchar kTextRanges[] = {
+constexpr std::array<ImWchar, 22> kTextBlocks = {
     0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
     0x02B0, 0x02FF,  // spacing modifier letters (ˆ ˜)
     0x2000, 0x206F,  // general punctuation
@@ -30,19 +32,47 @@ constexpr ImWchar kTextRanges[] = {
     0x25A0, 0x25FF,  // geometric shapes (● ○ ▾)
     0x2600, 0x26FF,  // miscellaneous symbols (★ ⚙)
     0x2700, 0x27BF,  // dingbats (✈ ✏ ➕ ➖)
-    0xFFFD, 0xFFFD,  // the replacement character, drawn for anything else
-    0,
 };
 
-constexpr ImWchar kSymbolRanges[] = {
-    0x2100,  0x214F,  0x2190, 0x21FF, 0x2300, 0x23FF, 0x25A0,
-    0x25FF,  0x2600,  0x26FF, 0x2700, 0x27BF, 0x2B00, 0x2BFF,  // misc symbols and arrows (⭐)
+// The replacement character, drawn for a character the font lacks, where any text may come.
+constexpr std::array<ImWchar, 2> kReplacement = {0xFFFD, 0xFFFD};
+
+// Symbola's symbols in the Basic Multilingual Plane, where the glyph lookup tables (sized by a
+// font's highest code point) stay small.
+constexpr std::array<ImWchar, 14> kPlaneSymbols = {
+    0x2100, 0x214F,  // letterlike (ℹ)
+    0x2190, 0x21FF,  // arrows
+    0x2300, 0x23FF,  // miscellaneous technical (⏻ ⏰)
+    0x25A0, 0x25FF,  // geometric shapes (● ○)
+    0x2600, 0x26FF,  // miscellaneous symbols (★ ⚙)
+    0x2700, 0x27BF,  // dingbats (✈ ✏ ➕ ➖)
+    0x2B00, 0x2BFF,  // miscellaneous symbols and arrows (⭐)
+};
+
+// The pictographs: emoji beyond U+1F000, which make each font's lookup tables about a megabyte
+// (they are indexed by code point up to the highest glyph).
+constexpr std::array<ImWchar, 8> kPictographs = {
     0x1F300, 0x1F5FF,  // pictographs (📥 🔍 🗑 📻 🔴)
     0x1F600, 0x1F64F,  // emoticons
     0x1F680, 0x1F6FF,  // transport and map symbols
     0x1F900, 0x1F9FF,  // supplemental symbols and pictographs
-    0,
 };
+
+// The atlas's form of a range list: pairs of first and last code point, ended by a 0.
+template <std::size_t... Sizes>
+constexpr auto range_list(const std::array<ImWchar, Sizes>&... parts) {
+  std::array<ImWchar, (Sizes + ... + 1)> list{};
+  std::size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), list.begin() + static_cast<std::ptrdiff_t>(at)),
+    at += Sizes),
+   ...);
+  return list;
+}
+
+constexpr auto kCaptionTextRanges = range_list(kTextBlocks);
+constexpr auto kAnyTextRanges = range_list(kTextBlocks, kReplacement);
+constexpr auto kCaptionSymbolRanges = range_list(kPlaneSymbols);
+constexpr auto kAnySymbolRanges = range_list(kPlaneSymbols, kPictographs);
 
 // The 22- and 36-point fonts only ever show the frequency's digits, dots and unit.
 constexpr ImWchar kDigitRanges[] = {0x0020, 0x00FF, 0};
@@ -51,35 +81,56 @@ constexpr ImWchar kDigitRanges[] = {0x0020, 0x00FF, 0};
 // the zero-width joiner and space.
 constexpr ImWchar kInvisibleCodepoints[] = {0xFE0E, 0xFE0F, 0x200B, 0x200D};
 
+// What a font is ever given to draw, which decides the glyphs it holds.
+enum class Repertoire {
+  // The frequency's digits, dots and unit: Latin-1.
+  Digits,
+  // Texts written in the program (captions, labels, hints, readings): Latin, punctuation and the
+  // symbols up to U+2BFF, which keeps the lookup tables at 90 kB. No pictographs, nor the
+  // replacement character and the invisible joiners, all of them high code points: nothing the
+  // program writes in these fonts needs them.
+  Captions,
+  // Also what the operator types or a file brings (memory names, categories and notes, station
+  // names, info.txt, a port name), which may hold any emoji, and the interface's own pictographs
+  // ("📥 Télécharger", the memory categories): the pictographs, the invisible joiners and the
+  // replacement character too.
+  AnyText,
+};
+
 struct FontSlot {
   Face face;
   float size;
   ImFont* Fonts::*member;
-  bool with_symbols;
+  Repertoire repertoire;
 };
 
 // The order is the atlas's font order, which fonts_in relies on; the first is the default. A slot
-// with the face, size and ranges of an earlier one shares its font (regular_13 is the default
+// with the face, size and repertoire of an earlier one shares its font (regular_13 is the default
 // size): the atlas holds each font once, glyph lookup tables of a megabyte apiece included.
+//
+// Which fonts draw text from outside the program: the default font (every widget, the memory
+// window's categories and names, the text fields); regular_10 (the schedule's languages and
+// targets); regular_11 (memory and station names in the lists, panel buttons); bold (the top
+// bar's port name); mono_13 (info.txt). The others only draw the program's own captions.
 constexpr FontSlot kSlots[] = {
-    {Face::Regular, kDefaultTextSize, &Fonts::regular, true},
-    {Face::Regular, 10, &Fonts::regular_10, true},
-    {Face::Regular, 11, &Fonts::regular_11, true},
-    {Face::Regular, 13, &Fonts::regular_13, true},
-    {Face::Regular, 22, &Fonts::regular_22, false},
-    {Face::Regular, 36, &Fonts::regular_36, false},
-    {Face::Bold, kDefaultTextSize, &Fonts::bold, true},
-    {Face::Bold, 11, &Fonts::bold_11, true},
-    {Face::Bold, 12, &Fonts::bold_12, true},
-    {Face::Bold, 13, &Fonts::bold_13, true},
-    {Face::Bold, 36, &Fonts::bold_36, false},
-    {Face::Italic, 10, &Fonts::italic_10, true},
-    {Face::Italic, 11, &Fonts::italic_11, true},
-    {Face::Mono, 13, &Fonts::mono_13, true},
+    {Face::Regular, kDefaultTextSize, &Fonts::regular, Repertoire::AnyText},
+    {Face::Regular, 10, &Fonts::regular_10, Repertoire::AnyText},
+    {Face::Regular, 11, &Fonts::regular_11, Repertoire::AnyText},
+    {Face::Regular, 13, &Fonts::regular_13, Repertoire::AnyText},
+    {Face::Regular, 22, &Fonts::regular_22, Repertoire::Digits},
+    {Face::Regular, 36, &Fonts::regular_36, Repertoire::Digits},
+    {Face::Bold, kDefaultTextSize, &Fonts::bold, Repertoire::AnyText},
+    {Face::Bold, 11, &Fonts::bold_11, Repertoire::Captions},
+    {Face::Bold, 12, &Fonts::bold_12, Repertoire::Captions},
+    {Face::Bold, 13, &Fonts::bold_13, Repertoire::AnyText},
+    {Face::Bold, 36, &Fonts::bold_36, Repertoire::Digits},
+    {Face::Italic, 10, &Fonts::italic_10, Repertoire::Captions},
+    {Face::Italic, 11, &Fonts::italic_11, Repertoire::Captions},
+    {Face::Mono, 13, &Fonts::mono_13, Repertoire::AnyText},
 };
 
 constexpr bool same_font(const FontSlot& a, const FontSlot& b) {
-  return a.face == b.face && a.size == b.size && a.with_symbols == b.with_symbols;
+  return a.face == b.face && a.size == b.size && a.repertoire == b.repertoire;
 }
 
 // The slot whose font `slot` uses: the first slot that builds the same font.
@@ -208,10 +259,18 @@ BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_
       add_builtin(atlas, pixels);
       continue;
     }
-    add_face(atlas, face->bytes, pixels, slot.with_symbols ? kTextRanges : kDigitRanges, false,
+    if (slot.repertoire == Repertoire::Digits) {
+      add_face(atlas, face->bytes, pixels, kDigitRanges, false, face->name.c_str());
+      continue;
+    }
+    const bool any_text = slot.repertoire == Repertoire::AnyText;
+    add_face(atlas, face->bytes, pixels,
+             any_text ? kAnyTextRanges.data() : kCaptionTextRanges.data(), false,
              face->name.c_str());
-    if (slot.with_symbols && !symbols.bytes.empty())
-      add_face(atlas, symbols.bytes, pixels, kSymbolRanges, true, symbols.name.c_str());
+    if (!symbols.bytes.empty())
+      add_face(atlas, symbols.bytes, pixels,
+               any_text ? kAnySymbolRanges.data() : kCaptionSymbolRanges.data(), true,
+               symbols.name.c_str());
   }
 
   const bool built = atlas.Build();
@@ -227,8 +286,11 @@ BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_
   }
   // The face bytes die with this call; the built atlas no longer needs them.
   atlas.ClearInputData();
-  for (ImFont* font : atlas.Fonts)
-    add_invisible_glyphs(*font);
+  // Only where any text may come: the selectors would stretch the other fonts' lookup tables to
+  // U+FE0F, the digit fonts' from U+00FF, the captions' from U+2BFF.
+  for (std::size_t index = 0; index < std::size(kSlots); ++index)
+    if (first_alike(index) == index && kSlots[index].repertoire == Repertoire::AnyText)
+      add_invisible_glyphs(*atlas.Fonts[static_cast<int>(kAtlasIndex[index])]);
   result.fonts = fonts_in(atlas);
   return result;
 }

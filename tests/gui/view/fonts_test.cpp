@@ -137,26 +137,43 @@ TEST_F(InterfaceFonts, AllFacesAreFoundOnThisMachine) {
   EXPECT_NE(files.sans, files.sans_oblique);
 }
 
-TEST_F(InterfaceFonts, EveryCharacterOfTheInterfaceHasAGlyphInEveryTextFont) {
+// Pictographs (U+1F000 and above) make a font's glyph lookup tables a megabyte, so only the
+// fonts that draw free text (which may hold any emoji) or the interface's own pictographs carry
+// them, with the selector that asks for an emoji's colour form (U+FE0F, U+FE0E); every text font
+// has every other character of the interface.
+bool is_emoji(unsigned int c) {
+  return c >= 0x1F000 || c == 0xFE0F || c == 0xFE0E;
+}
+
+// Emoji an operator may type into a memory's category or name, one of each block.
+const char* const kFreeTextEmoji = "📡 😀 🚀 🤖 🛰";
+
+TEST_F(InterfaceFonts, EveryCharacterOfTheInterfaceIsInEveryTextFontThatMayDrawIt) {
   const Fonts& f = built_->fonts;
-  const std::pair<const char*, ImFont*> text_fonts[] = {
-      {"regular", f.regular},
-      {"regular 10", f.regular_10},
-      {"regular 11", f.regular_11},
-      {"regular 13", f.regular_13},
-      {"bold", f.bold},
-      {"bold 11", f.bold_11},
-      {"bold 12", f.bold_12},
-      {"bold 13", f.bold_13},
-      {"italic 10", f.italic_10},
-      {"italic 11", f.italic_11},
-      {"mono 13", f.mono_13},
+  const struct {
+    const char* name;
+    ImFont* font;
+    bool free_text;  // draws what the operator or a file supplies, or the interface's emoji
+  } text_fonts[] = {
+      {"regular", f.regular, true},
+      {"regular 10", f.regular_10, true},
+      {"regular 11", f.regular_11, true},
+      {"regular 13", f.regular_13, true},
+      {"bold", f.bold, true},
+      {"bold 11", f.bold_11, false},
+      {"bold 12", f.bold_12, false},
+      {"bold 13", f.bold_13, true},
+      {"italic 10", f.italic_10, false},
+      {"italic 11", f.italic_11, false},
+      {"mono 13", f.mono_13, true},
   };
-  for (const auto& [font_name, font] : text_fonts) {
+  std::vector<const char*> texts(std::begin(kInterfaceTexts), std::end(kInterfaceTexts));
+  texts.push_back(kFreeTextEmoji);
+  for (const auto& [font_name, font, free_text] : text_fonts) {
     ASSERT_NE(font, nullptr) << font_name;
-    for (const char* text : kInterfaceTexts) {
+    for (const char* text : texts) {
       for (unsigned int c : codepoints(text)) {
-        if (c == '\n') continue;
+        if (c == '\n' || (is_emoji(c) && !free_text)) continue;
         EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
             << font_name << ": U+" << std::hex << c << " of \"" << text << "\"";
       }
@@ -239,8 +256,10 @@ TEST_F(InterfaceFonts, EveryMemberIsItsFaceAtItsSizeAndEachIsBuiltOnce) {
           << "fonts " << i << " and " << j << " are the same face at the same size";
 }
 
+// In every font that draws free text; the others only ever draw the program's own texts.
 TEST_F(InterfaceFonts, VariationSelectorIsAnEmptyZeroWidthGlyph) {
-  for (ImFont* font : atlas_->Fonts) {
+  const Fonts& f = built_->fonts;
+  for (ImFont* font : {f.regular, f.regular_10, f.regular_11, f.bold, f.mono_13}) {
     const ImFontGlyph* selector = font->FindGlyphNoFallback(0xFE0F);
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->AdvanceX, 0.0f);
@@ -293,10 +312,15 @@ TEST(InterfaceFontsFallback, MissingOrBrokenFacesFallBackToTheBuiltInFont) {
     EXPECT_EQ(built.missing, c.missing);
     EXPECT_TRUE(atlas.IsBuilt());
     const Fonts& f = built.fonts;
-    for (ImFont* font : {f.regular, f.regular_11, f.bold, f.italic_10, f.mono_13, f.bold_36}) {
+    for (ImFont* font : {f.regular, f.regular_11, f.bold, f.mono_13}) {
       ASSERT_NE(font, nullptr);
       EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);
+      ASSERT_NE(font->FindGlyphNoFallback(0xFE0F), nullptr);
       EXPECT_EQ(font->FindGlyphNoFallback(0xFE0F)->AdvanceX, 0.0f);
+    }
+    for (ImFont* captions_or_digits : {f.italic_10, f.bold_36}) {
+      ASSERT_NE(captions_or_digits, nullptr);
+      EXPECT_NE(captions_or_digits->FindGlyphNoFallback('A'), nullptr);
     }
   }
 }

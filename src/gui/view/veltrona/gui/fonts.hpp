@@ -1,6 +1,6 @@
-// The interface's typefaces: DejaVu Sans with Symbola's symbols and emoji merged in, its bold
-// and oblique cuts, and DejaVu Sans Mono, built into a Dear ImGui font atlas at the sizes the
-// panels use. Building the atlas needs no OpenGL, so it also serves headless tests.
+// The interface's typefaces: DejaVu Sans, its bold and oblique cuts and DejaVu Sans Mono, with
+// Symbola's symbols merged in (and its emoji, in the fonts that may draw them), built into a Dear
+// ImGui font atlas at the sizes the panels use. Building it needs no OpenGL (headless tests).
 #pragma once
 
 #include <imgui.h>
@@ -20,20 +20,23 @@ inline constexpr float kDefaultTextSize = 13.0f;
 // and bold_13) share it. Every member is set after loading (a face that could not be found is
 // replaced by ImGui's built-in font). The pointers belong to the atlas: fetch the
 // record again with `fonts_in` after the atlas has been rebuilt instead of keeping it.
+// "Captions only" fonts have no emoji (U+1F000 and above), invisible joiners or replacement
+// character: give them only the program's own texts, never a name, category, note or anything
+// else the operator or a file supplies.
 struct Fonts {
-  ImFont* regular = nullptr;  // kDefaultTextSize
-  ImFont* regular_10 = nullptr;
-  ImFont* regular_11 = nullptr;  // captions, panel buttons
+  ImFont* regular = nullptr;     // kDefaultTextSize
+  ImFont* regular_10 = nullptr;  // tags, the schedule's details
+  ImFont* regular_11 = nullptr;  // captions, panel buttons, names in the lists
   ImFont* regular_13 = nullptr;
   ImFont* regular_22 = nullptr;  // the frequency's unit: Latin-1 only
   ImFont* regular_36 = nullptr;  // frequency digits: Latin-1 only
   ImFont* bold = nullptr;        // kDefaultTextSize
-  ImFont* bold_11 = nullptr;
-  ImFont* bold_12 = nullptr;
+  ImFont* bold_11 = nullptr;     // captions only
+  ImFont* bold_12 = nullptr;     // captions only
   ImFont* bold_13 = nullptr;
-  ImFont* bold_36 = nullptr;  // frequency digits: Latin-1 only
-  ImFont* italic_10 = nullptr;
-  ImFont* italic_11 = nullptr;
+  ImFont* bold_36 = nullptr;    // frequency digits: Latin-1 only
+  ImFont* italic_10 = nullptr;  // captions only
+  ImFont* italic_11 = nullptr;  // captions only
   ImFont* mono_13 = nullptr;
 
   // The font of `face` whose size is nearest to `size`.
@@ -62,8 +65,8 @@ struct BuiltFonts {
 
 // Clears `atlas`, adds every face at every size (rasterised at `pixels_per_point` times the
 // size, so set io.FontGlobalScale to its inverse), builds it, and gives U+FE0F and the other
-// invisible joiners an empty zero-width glyph. Never fails: missing faces fall back to ImGui's
-// built-in font.
+// invisible joiners an empty zero-width glyph in the fonts that may draw any text. Never fails:
+// missing faces fall back to ImGui's built-in font.
 BuiltFonts build_fonts(ImFontAtlas& atlas, const FontFiles& files, float pixels_per_point = 1.0f);
 
 // locate_font_files + build_fonts, writing one line on standard error naming what is missing.
