@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hidden_gl_window.hpp"
 #include "host/gl_texture_service.hpp"
 #include "veltrona/gui/fonts.hpp"
 
@@ -28,58 +29,34 @@ constexpr int kHeight = 150;
 class AtlasTexture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!glfwInit()) GTEST_SKIP() << "no display (the test runs under xvfb-run)";
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    window_ = glfwCreateWindow(kWidth, kHeight, "atlas", nullptr, nullptr);
-    ASSERT_NE(window_, nullptr);
-    glfwMakeContextCurrent(window_);
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(kWidth, kHeight);
-    fonts_ = gui::build_fonts(*io.Fonts, gui::locate_font_files()).fonts;
-    ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330"));
-  }
-  void TearDown() override {
-    if (ImGui::GetCurrentContext() != nullptr) {
-      ImGui_ImplOpenGL3_Shutdown();
-      ImGui::DestroyContext();
-    }
-    if (window_ != nullptr) glfwDestroyWindow(window_);
-    glfwTerminate();
+    const auto opened = window_.open(kWidth, kHeight);
+    if (opened == testing::HiddenGlWindow::Opened::NoDisplay)
+      GTEST_SKIP() << "no display (the test runs under xvfb-run)";
+    ASSERT_EQ(opened, testing::HiddenGlWindow::Opened::Yes);
   }
 
   // One frame of text and shapes, read back as RGBA rows.
   std::vector<std::uint8_t> draw() {
+    const gui::Fonts& fonts = window_.fonts();
     ImGui_ImplOpenGL3_NewFrame();  // makes the atlas's texture on the first call
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetForegroundDrawList();
-    list.AddText(fonts_.regular, 13.0f, ImVec2(4, 4), IM_COL32_WHITE,
+    list.AddText(fonts.regular, 13.0f, ImVec2(4, 4), IM_COL32_WHITE,
                  "Réglages ★ ⏻ 📻 🗑 ±2.5 kHz \xEF\xBF\xBD");
-    list.AddText(fonts_.bold_11, 11.0f, ImVec2(4, 22), IM_COL32(255, 200, 40, 255),
+    list.AddText(fonts.bold_11, 11.0f, ImVec2(4, 22), IM_COL32(255, 200, 40, 255),
                  "MÉTROLOGIE ALC");
-    list.AddText(fonts_.italic_10, 10.0f, ImVec2(200, 22), IM_COL32(90, 160, 255, 180),
+    list.AddText(fonts.italic_10, 10.0f, ImVec2(200, 22), IM_COL32(90, 160, 255, 180),
                  "italique 10");
-    list.AddText(fonts_.mono_13, 13.0f, ImVec2(4, 38), IM_COL32(120, 255, 120, 255),
+    list.AddText(fonts.mono_13, 13.0f, ImVec2(4, 38), IM_COL32(120, 255, 120, 255),
                  "0123 Wig /dev/ttyUSB0");
-    list.AddText(fonts_.bold_36, 36.0f, ImVec2(4, 56), IM_COL32(255, 255, 255, 255), "14.074");
-    list.AddText(fonts_.regular_22, 22.0f, ImVec2(180, 66), IM_COL32(200, 200, 200, 255), "MHz");
+    list.AddText(fonts.bold_36, 36.0f, ImVec2(4, 56), IM_COL32(255, 255, 255, 255), "14.074");
+    list.AddText(fonts.regular_22, 22.0f, ImVec2(180, 66), IM_COL32(200, 200, 200, 255), "MHz");
     list.AddRectFilled(ImVec2(4, 110), ImVec2(120, 140), IM_COL32(200, 30, 30, 255), 4.0f);
     list.AddCircleFilled(ImVec2(160, 125), 12.0f, IM_COL32(30, 200, 30, 160));
     list.AddLine(ImVec2(190, 112), ImVec2(350, 140), IM_COL32(255, 255, 0, 255), 1.5f);
     ImGui::Render();
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0.05f, 0.1f, 0.2f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    const float background[4] = {0.05f, 0.1f, 0.2f, 1.0f};
+    return window_.draw_rendered(background);
   }
 
   static GLint internal_format(ImTextureID texture) {
@@ -91,8 +68,7 @@ class AtlasTexture : public ::testing::Test {
     return format;
   }
 
-  GLFWwindow* window_ = nullptr;
-  gui::Fonts fonts_;
+  testing::HiddenGlWindow window_;
 };
 
 TEST_F(AtlasTexture, OneChannelAtlasDrawsWhatTheRgbaAtlasDraws) {

@@ -3,9 +3,6 @@
 // that width covers, though drawn as a textured strip of two triangles a segment.
 #include <gtest/gtest.h>
 
-#define GLFW_INCLUDE_NONE
-#include <GL/gl.h>
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
@@ -15,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "veltrona/gui/fonts.hpp"
+#include "hidden_gl_window.hpp"
 #include "veltrona/gui/widgets/textured_polyline.hpp"
 
 namespace veltrona::gui {
@@ -29,29 +26,10 @@ constexpr int kGreen = 230;  // the trace's green, drawn over black
 class TraceWidth : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!glfwInit()) GTEST_SKIP() << "no display (the test runs under xvfb-run)";
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    window_ = glfwCreateWindow(kWidth, kHeight, "trace", nullptr, nullptr);
-    ASSERT_NE(window_, nullptr);
-    glfwMakeContextCurrent(window_);
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(kWidth, kHeight);
-    (void)build_fonts(*io.Fonts, locate_font_files());
-    ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 330"));
-  }
-  void TearDown() override {
-    if (ImGui::GetCurrentContext() != nullptr) {
-      ImGui_ImplOpenGL3_Shutdown();
-      ImGui::DestroyContext();
-    }
-    if (window_ != nullptr) glfwDestroyWindow(window_);
-    glfwTerminate();
+    const auto opened = window_.open(kWidth, kHeight);
+    if (opened == testing::HiddenGlWindow::Opened::NoDisplay)
+      GTEST_SKIP() << "no display (the test runs under xvfb-run)";
+    ASSERT_EQ(opened, testing::HiddenGlWindow::Opened::Yes);
   }
 
   // How much of each pixel the line from `from` to `to` (a point every 2 along x, as a sweep's)
@@ -72,13 +50,8 @@ class TraceWidth : public ::testing::Test {
       stroke_path_textured(list, colour, kTraceWidth);
     }
     ImGui::Render();
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const std::vector<std::uint8_t> pixels = window_.draw_rendered(black);
     std::vector<float> covered(static_cast<std::size_t>(kWidth) * kHeight);
     for (std::size_t i = 0; i < covered.size(); ++i)
       covered[i] = static_cast<float>(pixels[4 * i + 1]) / kGreen;
@@ -94,7 +67,7 @@ class TraceWidth : public ::testing::Test {
     return static_cast<float>(sum / (x1 - x0));
   }
 
-  GLFWwindow* window_ = nullptr;
+  testing::HiddenGlWindow window_;
 };
 
 // A line of width w and slope s covers w * sqrt(1 + s^2) of each column it crosses. At one
