@@ -26,14 +26,9 @@ namespace {
 constexpr int kWidth = 360;
 constexpr int kHeight = 150;
 
-class AtlasTexture : public ::testing::Test {
+class AtlasTexture : public testing::HiddenGlWindowTest {
  protected:
-  void SetUp() override {
-    const auto opened = window_.open(kWidth, kHeight);
-    if (opened == testing::HiddenGlWindow::Opened::NoDisplay)
-      GTEST_SKIP() << "no display (the test runs under xvfb-run)";
-    ASSERT_EQ(opened, testing::HiddenGlWindow::Opened::Yes);
-  }
+  AtlasTexture() : HiddenGlWindowTest(kWidth, kHeight) {}
 
   // One frame of text and shapes, read back as RGBA rows.
   std::vector<std::uint8_t> draw() {
@@ -67,8 +62,6 @@ class AtlasTexture : public ::testing::Test {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return format;
   }
-
-  testing::HiddenGlWindow window_;
 };
 
 TEST_F(AtlasTexture, OneChannelAtlasDrawsWhatTheRgbaAtlasDraws) {

@@ -9,6 +9,8 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,6 +78,23 @@ class HiddenGlWindow {
   GLFWwindow* window_ = nullptr;
   int width_ = 0, height_ = 0;
   gui::Fonts fonts_;
+};
+
+// A test fixture with such a window of the given size: skipped without a display.
+class HiddenGlWindowTest : public ::testing::Test {
+ protected:
+  HiddenGlWindowTest(int width, int height) : width_(width), height_(height) {}
+  void SetUp() override {
+    const auto opened = window_.open(width_, height_);
+    if (opened == HiddenGlWindow::Opened::NoDisplay)
+      GTEST_SKIP() << "no display (the test runs under xvfb-run)";
+    ASSERT_EQ(opened, HiddenGlWindow::Opened::Yes);
+  }
+
+  HiddenGlWindow window_;
+
+ private:
+  int width_, height_;
 };
 
 }  // namespace veltrona::testing

@@ -23,14 +23,9 @@ constexpr int kHeight = 200;
 constexpr float kTraceWidth = 1.5f;
 constexpr int kGreen = 230;  // the trace's green, drawn over black
 
-class TraceWidth : public ::testing::Test {
+class TraceWidth : public testing::HiddenGlWindowTest {
  protected:
-  void SetUp() override {
-    const auto opened = window_.open(kWidth, kHeight);
-    if (opened == testing::HiddenGlWindow::Opened::NoDisplay)
-      GTEST_SKIP() << "no display (the test runs under xvfb-run)";
-    ASSERT_EQ(opened, testing::HiddenGlWindow::Opened::Yes);
-  }
+  TraceWidth() : HiddenGlWindowTest(kWidth, kHeight) {}
 
   // How much of each pixel the line from `from` to `to` (a point every 2 along x, as a sweep's)
   // covers, read from its green over black, row after row.
@@ -66,8 +61,6 @@ class TraceWidth : public ::testing::Test {
         sum += covered[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
     return static_cast<float>(sum / (x1 - x0));
   }
-
-  testing::HiddenGlWindow window_;
 };
 
 // A line of width w and slope s covers w * sqrt(1 + s^2) of each column it crosses. At one
